@@ -1,0 +1,125 @@
+// The dialog's control objects. They hold values and fire handlers without
+// any window; the FLTK view shows them as real widgets and follows changes.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "platform/property.h"
+#include "platform/types.h"
+
+class TControl {
+public:
+    TControl(std::string name, TControl* parent, int left, int top, int width, int height);
+    virtual ~TControl() = default;
+    const std::string Name;
+    TControl* const Parent;
+    Property<int> Left, Top;
+    int Width, Height;
+    Property<bool> Visible{true};
+    Property<bool> Enabled{true};
+    Property<std::string> Caption;
+    // Set by a view to refresh its widget whenever a property changes.
+    std::function<void()> OnViewUpdate;
+
+protected:
+    void Changed() {
+        if (OnViewUpdate) OnViewUpdate();
+    }
+};
+
+// Setting ItemIndex fires nothing; a user's choice fires OnChange.
+class TComboBox : public TControl {
+public:
+    TComboBox(std::string name, TControl* parent, int left, int top, int width, int height);
+    std::vector<std::string> Items;
+    Property<int> ItemIndex{-1};
+    std::function<void()> OnChange;
+    void UserSelect(int index);  // what the view calls
+};
+
+// Setting Checked to a different value fires OnClick, as a user's click does.
+class TCheckBox : public TControl {
+public:
+    TCheckBox(std::string name, TControl* parent, int left, int top, int width, int height);
+    Property<bool> Checked{false};
+    std::function<void()> OnClick;
+    void UserToggle();
+};
+
+// Position is clamped into Min..Max; a change fires OnChange.
+class TTrackBar : public TControl {
+public:
+    TTrackBar(std::string name, TControl* parent, int left, int top, int width, int height);
+    int Min = 0, Max = 10, PageSize = 1, Frequency = 1;
+    Property<int> Position{0};
+    std::function<void()> OnChange;
+};
+
+class TScrollBar : public TControl {
+public:
+    TScrollBar(std::string name, TControl* parent, int left, int top, int width, int height);
+    int Min = 0, Max = 100, SmallChange = 1, LargeChange = 1;
+    Property<int> Position{0};
+    std::function<void()> OnChange;
+};
+
+class TShape : public TControl {
+public:
+    TShape(std::string name, TControl* parent, int left, int top, int width, int height);
+    Property<TColor> BrushColor{clWhite};
+    std::function<void()> OnMouseUp;
+};
+
+class TLabel : public TControl {
+public:
+    TLabel(std::string name, TControl* parent, int left, int top, int width, int height);
+};
+
+class TMemo : public TControl {
+public:
+    TMemo(std::string name, TControl* parent, int left, int top, int width, int height);
+    std::vector<std::string> Lines;
+    bool ReadOnly = true;
+};
+
+class TGroupBox : public TControl {
+public:
+    TGroupBox(std::string name, TControl* parent, int left, int top, int width, int height);
+};
+
+class TButton : public TControl {
+public:
+    TButton(std::string name, TControl* parent, int left, int top, int width, int height);
+    std::function<void()> OnClick;
+    bool Default = false, CancelKey = false;
+    void Click() {
+        if (Enabled && OnClick) OnClick();
+    }
+};
+
+// A button with a two-image glyph (normal, disabled) loaded from a resource.
+class TBitBtn : public TButton {
+public:
+    using TButton::TButton;
+    std::string GlyphResource;
+};
+
+class TTabControl : public TControl {
+public:
+    TTabControl(std::string name, TControl* parent, int left, int top, int width, int height);
+    std::vector<std::string> Tabs;
+    Property<int> TabIndex{0};
+    std::function<void()> OnChange;
+    void UserSelect(int index);  // a user's switch fires OnChange
+};
+
+// The standard colour chooser. Execute() returns true when accepted.
+class TColorDialog {
+public:
+    TColor Color = clBlack;
+    bool Execute();
+    // Tests answer the dialog instead of a user; unset means the real chooser.
+    static std::function<bool(TColor& inOut)> TestAnswer;
+};

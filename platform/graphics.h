@@ -1,0 +1,149 @@
+// Pixel surfaces: bitmaps, their canvases, images and image lists.
+// Every surface is a 32-bit buffer of TColor values (0x00BBGGRR).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+class TBitmap;
+
+// Raised by the picture loader and by canvas operations that cannot work.
+struct EGraphicError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct TPen { TColor Color = clBlack; };
+struct TBrush { TColor Color = clWhite; };
+
+// Receives the rectangles a canvas changes; forms use it to present only what
+// changed. Rectangles may overlap; they are already clipped to the canvas.
+class DirtySink {
+public:
+    virtual ~DirtySink() = default;
+    virtual void MarkDirty(const TRect& r) = 0;
+};
+
+class TCanvas {
+public:
+    explicit TCanvas(TBitmap* target);
+
+    TPen Pen;
+    TBrush Brush;
+
+    // Off-canvas: a set is ignored, a get returns clBlack.
+    TColor Pixel(int x, int y) const;
+    void SetPixel(int x, int y, TColor c);
+
+    // Fills with the brush; the right and bottom edges are left out.
+    void FillRect(const TRect& r);
+    // Interior in the brush colour, closed 1-pixel outline in the pen colour.
+    void Polygon(const TPoint* pts, int count);
+    template <std::size_t N> void Polygon(const TPoint (&pts)[N]) { Polygon(pts, int(N)); }
+    // A 1-pixel pen line that leaves out its end point.
+    void MoveTo(int x, int y);
+    void LineTo(int x, int y);
+    // 1:1 block copy of src's srcRect to dest's top-left (the sizes of dest and
+    // srcRect must agree; the smaller is used), clipped on both sides.
+    void CopyRect(const TRect& dest, TCanvas* src, const TRect& srcRect);
+    // Opaque copy of a whole bitmap with its top-left at (x, y), clipped.
+    void Draw(int x, int y, const TBitmap* bmp);
+
+    int Width() const;
+    int Height() const;
+    TRect ClipRect() const;
+    TBitmap* Target() const { return target_; }
+    void SetDirtySink(DirtySink* sink) { sink_ = sink; }
+    void Changed(const TRect& r);  // reports a change made through raw rows
+
+private:
+    TBitmap* target_;
+    DirtySink* sink_ = nullptr;
+    TPoint penPos_{};
+};
+
+class TBitmap {
+public:
+    TBitmap();
+    TBitmap(int width, int height, TColor fill = clWhite);
+    TBitmap(const TBitmap&) = delete;
+    TBitmap& operator=(const TBitmap&) = delete;
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // Keeps the pixels that still fit; new pixels are white.
+    void SetSize(int width, int height);
+    void Assign(const TBitmap& other);  // copy of size and pixels
+
+    TCanvas* Canvas() { return &canvas_; }
+    const TColor* ScanLine(int y) const { return pixels_.data() + std::size_t(y) * width_; }
+    TColor* ScanLine(int y) { return pixels_.data() + std::size_t(y) * width_; }
+
+    // Decodes a named bitmap resource (found without regard to case).
+    // Throws EGraphicError when it is missing or cannot be decoded.
+    void LoadFromResourceName(const std::string& name);
+    // Decodes a BMP/DIB file image: 1/4/8/24/32-bit, uncompressed, RLE4, RLE8,
+    // bottom-up or top-down. Throws EGraphicError on anything damaged.
+    void LoadFromBMPData(const std::uint8_t* data, std::size_t size);
+    void LoadFromFile(const std::string& path);  // BMP or PNG
+
+private:
+    int width_ = 0, height_ = 0;
+    std::vector<TColor> pixels_;
+    TCanvas canvas_;
+};
+
+// Writes a bitmap as PNG (test pictures, recorded frames, contact sheets).
+void SaveBitmapPNG(const TBitmap& bmp, const std::string& path);
+
+enum TAlign { alNone, alClient };
+
+// A picture holder on a form: invisible ones serve as off-screen surfaces.
+class TImage {
+public:
+    explicit TImage(std::string name = {});
+    std::string Name;
+    bool Visible = true;
+    TAlign Align = alNone;
+    bool AutoSize = false;
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+
+    // The picture; created at the image's Width x Height when first asked for.
+    // Later size changes only change the region in use, not the bitmap.
+    TBitmap* Picture();
+    TCanvas* Canvas() { return Picture()->Canvas(); }
+    bool HasPicture() const { return bool(bitmap_); }
+    // Loads a named resource; an auto-size image takes the picture's size.
+    void LoadFromResourceName(const std::string& name);
+
+private:
+    std::unique_ptr<TBitmap> bitmap_;
+};
+
+// Fixed-size cells drawn in transparent style: masked pixels leave the
+// destination untouched.
+class TImageList {
+public:
+    TImageList(int width, int height);
+    int Width, Height;
+    int Count() const { return int(images_.size()); }
+
+    // Mask: white = transparent, black = opaque (a 1-bit picture loaded as such).
+    int Add(const TBitmap* image, const TBitmap* mask);
+    // Pixels of the given colour are transparent.
+    int AddMasked(const TBitmap* image, TColor transparent);
+    void Replace(int index, const TBitmap* image, const TBitmap* mask);
+    void Draw(TCanvas* canvas, int x, int y, int index) const;
+
+private:
+    struct Cell {
+        std::vector<TColor> pixels;
+        std::vector<std::uint8_t> opaque;
+    };
+    Cell MakeCell(const TBitmap* image, const TBitmap* mask, bool keyed, TColor key) const;
+    std::vector<Cell> images_;
+};

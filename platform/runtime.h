@@ -1,0 +1,68 @@
+// Run options that work in every mode, the event trace and program time.
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct RunOptions {
+    bool headless = false;
+    bool realtime = false;
+    int screenWidth = 800, screenHeight = 600;
+    std::optional<std::int64_t> runMs;
+    std::optional<unsigned> seed;
+    std::string recordDir;
+    int recordEveryMs = 100;
+    std::string traceFile;
+    // Hack mode under a screen saver framework.
+    bool root = false;
+    std::optional<unsigned long> windowId;
+    std::string desktopFile;
+};
+
+struct EUsage : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Takes every "--" option out of args (anywhere on the line) and returns the
+// rest in order. Throws EUsage for an unknown or malformed option.
+std::vector<std::string> ParseRunOptions(const std::vector<std::string>& args, RunOptions& out);
+std::string UsageText();
+
+// Starts the chosen backends; the first call wins.
+void StartPlatform(const RunOptions& options);
+void StopPlatform();
+const RunOptions& CurrentOptions();
+
+// Milliseconds of program time since StartPlatform (virtual when headless).
+std::int64_t ProgramMs();
+// What the program seeds rand() with wherever it seeds from the clock:
+// the clock's seconds, or --seed plus the program's seconds.
+unsigned TimeSeed();
+
+// One JSON object per line for each platform event: {"t":ms,"ev":name,...}.
+// Kept in memory too, so tests can read what happened.
+struct TraceField {
+    std::string key;
+    std::string json;  // already JSON-encoded value
+};
+TraceField F(const std::string& key, const std::string& value);
+TraceField F(const std::string& key, const char* value);
+TraceField F(const std::string& key, long long value);
+TraceField F(const std::string& key, int value);
+TraceField F(const std::string& key, unsigned value);
+TraceField F(const std::string& key, unsigned long value);
+TraceField F(const std::string& key, bool value);
+void TraceEvent(const std::string& ev, std::initializer_list<TraceField> fields = {});
+
+struct TraceRecord {
+    std::int64_t t;
+    std::string ev;
+    std::string line;  // the whole JSON line
+    std::string Get(const std::string& key) const;  // raw JSON value or ""
+};
+const std::vector<TraceRecord>& TraceLog();
+void ClearTraceLog();
