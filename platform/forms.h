@@ -141,6 +141,8 @@ public:
     bool Terminated() const { return terminated_; }
     void ShowException(const std::exception& e);  // the platform's error box
     void PostMessage(const TMsg& msg);            // queue a message (tests)
+    // Thread-safe: runs fn on the UI thread from the loop (audio callbacks).
+    void QueueCall(std::function<void()> fn);
     HWND Handle() const { return HWND(this); }
     void HideWindow() {}  // there is no separate application window here
 
