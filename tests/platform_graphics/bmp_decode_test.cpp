@@ -48,7 +48,8 @@ const struct { const char* bmp; const char* source; } kFixtures[] = {
     {"bpp1.bmp", "pal2.ppm"},   {"bpp1_topdown.bmp", "pal2.ppm"},   {"bpp4.bmp", "pal16.ppm"},
     {"bpp4_topdown.bmp", "pal16.ppm"}, {"rle4.bmp", "pal16.ppm"},   {"bpp8.bmp", "pal20.ppm"},
     {"bpp8_topdown.bmp", "pal20.ppm"}, {"rle8.bmp", "pal20.ppm"},   {"bpp24.bmp", "pal16.ppm"},
-    {"bpp24_topdown.bmp", "pal16.ppm"}, {"bpp32.bmp", "pal16.ppm"},
+    {"bpp24_topdown.bmp", "pal16.ppm"}, {"bpp32.bmp", "pal16.ppm"}, {"bpp32_plain_topdown.bmp", "pal16.ppm"},
+    {"core4.bmp", "pal16.ppm"},
 };
 
 TEST(BMPDecode, EveryDepthAndCompressionMatchesItsSourcePicture) {
