@@ -193,3 +193,28 @@ TEST(PictureFiles, PNGRoundTripAndBMPFromFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every bitmap the build embeds decodes, and every mask matches its picture.
+TEST(EmbeddedBitmaps, AllDecodeAndMasksMatchTheirPictures) {
+    int bitmaps = 0;
+    for (std::size_t i = 0; i < kEmbeddedResourceCount; ++i) {
+        const Resource& r = kEmbeddedResources[i];
+        if (std::string(r.type) != "BITMAP") continue;
+        ++bitmaps;
+        TBitmap bmp;
+        ASSERT_NO_THROW(bmp.LoadFromResourceName(r.name)) << r.name;
+        EXPECT_GT(bmp.Width(), 0) << r.name;
+        const std::string name = r.name;
+        if (name.size() > 1 && name[0] == 'M' && FindResource(name.substr(1), "BITMAP")) {
+            TBitmap picture;
+            picture.LoadFromResourceName(name.substr(1));
+            EXPECT_EQ(bmp.Width(), picture.Width()) << name;
+            EXPECT_EQ(bmp.Height(), picture.Height()) << name;
+        }
+    }
+    if (bitmaps == 0) GTEST_SKIP() << "the build embeds no bitmaps yet";
+}
+
+}  // namespace
