@@ -223,6 +223,17 @@ void HandlePending() {
     RecordFrame();
 }
 
+void DispatchRemainingMessages() {
+    LoopState& loop = Loop();
+    while (!loop.queue.empty()) {
+        TMsg msg = loop.queue.front();
+        loop.queue.pop_front();
+        bool handled = false;
+        if (Application->OnMessage) Application->OnMessage(msg, handled);
+        PresentChanges();
+    }
+}
+
 std::int64_t NextDeadline() {
     LoopState& loop = Loop();
     std::int64_t now = ProgramMs();
@@ -271,19 +282,7 @@ void TApplication::Run() {
         CurrentBackend().WaitEvents(NextDeadline());
     }
     // Whatever was queued before the end is still handled.
-    HandleRemainingMessages();
-}
-
-void TApplication::HandleRemainingMessages() {
-    using namespace platform;
-    LoopState& loop = Loop();
-    while (!loop.queue.empty()) {
-        TMsg msg = loop.queue.front();
-        loop.queue.pop_front();
-        bool handled = false;
-        if (OnMessage) OnMessage(msg, handled);
-        PresentChanges();
-    }
+    DispatchRemainingMessages();
 }
 
 void TApplication::ProcessMessages() {

@@ -161,7 +161,6 @@ public:
     void Reset();
 
 private:
-    void HandleRemainingMessages();
     bool terminated_ = false;
     std::vector<TForm*> forms_;
 };

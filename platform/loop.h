@@ -42,6 +42,8 @@ void PresentChanges();
 void HandlePending();
 // The program ms at which the loop next has work; -1 when only input can wake it.
 std::int64_t NextDeadline();
+// After the end: the messages still queued pass the hook, nothing else runs.
+void DispatchRemainingMessages();
 bool CallsPending();
 
 }  // namespace platform

@@ -140,7 +140,10 @@ bool AdvanceUntil(const std::function<bool()>& done, std::int64_t maxMs) {
     for (;;) {
         HandlePending();
         if (done && done()) return true;
-        if (Application->Terminated()) return false;
+        if (Application->Terminated()) {
+            DispatchRemainingMessages();
+            return false;
+        }
         std::int64_t next = NextDeadline();
         if (backend.Now() >= target && (next < 0 || next > backend.Now())) return false;
         if (next < 0 || next > target) next = target;
