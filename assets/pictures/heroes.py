@@ -230,6 +230,12 @@ def foot_shape(shape, ankle, pitch, ground):
     return polygon([(ax + x, ay + y) for x, y in pts]), (ax, ay)
 
 
+def sole_of(shoe, depth):
+    """The lowest `depth` pixels of every column of a shoe."""
+    return {(x, y) for x, y in shoe
+            if any((x, y + k) not in shoe for k in range(1, depth + 1))}
+
+
 def along(p0, p1, t):
     """The point a fraction t of the way from p0 to p1 (t may exceed 1)."""
     return (p0[0] + (p1[0] - p0[0]) * t, p0[1] + (p1[1] - p0[1]) * t)
@@ -313,8 +319,7 @@ def fourth_leg(cv, leg, dim=0):
     trousers = limb(hip, knee, 15, 13) | limb(knee, (ankle[0], ankle[1] - 6), 13, 11)
     cv.paint(trousers, 'trousers', shade=2, light=1, dim=dim)
     cv.paint(boot, 'boot', shade=2, light=1, dim=dim)
-    sole = {(x, y) for x, y in boot if y >= ankle[1] + 5}
-    cv.fill(sole, 'sole', BASE)
+    cv.fill(sole_of(boot, 2), 'sole', BASE)
 
 
 def fourth_torso(cv):
@@ -545,7 +550,13 @@ def eighth_leg(cv, leg, dim=0):
     trousers = limb(hip, knee, 11, 9) | limb(knee, (ankle[0], ankle[1] - 3), 9, 8)
     cv.paint(trousers, 'trousers', shade=2, light=1, dim=dim)
     cv.paint(shoe, 'shoe', shade=1, light=1, dim=dim)
-    cv.fill({(x, y) for x, y in shoe if y >= ankle[1] + 3}, 'sole', BASE)
+    cv.fill(sole_of(shoe, 2), 'sole', BASE)
+    cv.fill(sole_of(shoe, 1), 'sole', SHADE)
+    # laces: two white stitches on the instep
+    ax, ay = int(ankle[0]), int(ankle[1])
+    for x, y in ((ax + 3, ay - 1), (ax + 5, ay)):
+        if (x, y) in shoe and (x, y - 1) in shoe:
+            cv.put(x, y, ('sole', HI))
 
 
 def eighth_torso(cv):
