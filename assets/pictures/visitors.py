@@ -938,57 +938,53 @@ def robot_greyhound(facing_right):
 
 # ---------------------------------------------------------------- the "random hero" portrait
 #
-# A dark bust with a question mark on the same soft panel as the two travellers' portraits.
+# A dark bust with a question mark, cut like the two travellers' portraits: head and shoulders filling
+# a flat, soft panel of its own colour.
 
 PORTRAIT_PALETTE = {
-    "frame": (64, 74, 96),
-    "panel": [(122, 134, 156), (158, 172, 190), (200, 210, 224)],
-    "figure": [(40, 46, 62), (62, 70, 92), (92, 102, 128)],
-    "mark": [(168, 112, 18), (255, 212, 64), (255, 246, 190)],
+    "panel": (180, 176, 202),
+    "figure": [(42, 46, 68), (70, 76, 104), (104, 112, 144)],
+    "mark": [(150, 96, 14), (255, 208, 60), (255, 246, 190)],
 }
 
 QUESTION_MARK = [
-    "..####..",
-    ".######.",
-    "##....##",
-    "##....##",
-    ".....###",
-    "....###.",
-    "...###..",
-    "...##...",
-    "...##...",
-    "........",
-    "...##...",
-    "...##...",
+    "..######..",
+    ".########.",
+    "###....###",
+    "##......##",
+    "........##",
+    ".......###",
+    ".....####.",
+    "....####..",
+    "....###...",
+    "....##....",
+    "..........",
+    "....##....",
+    "....##....",
 ]
-
-
-def portrait_panel(cv, pal):
-    size = cv.w
-    cv.paint(rect(0, 0, size - 1, size - 1), pal["panel"][1])
-    cv.paint(line(1, 1, size - 2, 1) | line(1, 1, 1, size - 2), pal["panel"][2])
-    cv.paint(line(2, size - 2, size - 2, size - 2) | line(size - 2, 2, size - 2, size - 2), pal["panel"][0])
-    cv.paint(edge(rect(0, 0, size - 1, size - 1)), pal["frame"])
 
 
 def random_portrait():
     pal = PORTRAIT_PALETTE
-    cv = Canvas(36, 36)
-    portrait_panel(cv, pal)
-    inside = rect(2, 2, 33, 33)
-    bust = (ellipse(18, 38, 15, 11) | rect(14, 22, 22, 28) | ellipse(18, 15, 8.5, 10)) & inside
+    cv = Canvas(36, 36, fill=pal["panel"])
+    head = ellipse(18, 13, 9.5, 11)
+    bust = head | rect(13, 22, 23, 28) | ellipse(18, 40, 22, 12)
+    bust &= rect(0, 0, 35, 35)
     cv.paint(bust, pal["figure"][0])
-    # a rim of light along the upper left of the head and shoulders
+    # light from the upper left rims the head and shoulders
     for x, y in bust:
-        if (x - 1, y) not in bust or (x, y - 1) not in bust or (x - 1, y - 1) not in bust:
-            if (x, y) in inside and x > 2 and y > 2:
-                cv.put(x, y, pal["figure"][2] if x < 18 else pal["figure"][1])
-    cv.paint(line(12, 29, 15, 26) | line(24, 29, 21, 26), pal["figure"][1])
-    x0, y0 = 14, 9
+        if (x - 1, y) not in bust or (x, y - 1) not in bust:
+            cv.put(x, y, pal["figure"][2] if x < 20 else pal["figure"][1])
+    for x, y in bust:
+        if (x + 1, y) not in bust and x < 35 and (x, y) in head:
+            cv.put(x, y, pal["figure"][1])
+    cv.paint(line(5, 34, 11, 30) | line(31, 34, 25, 30), pal["figure"][1])
+    x0, y0 = 13, 6
     glyph = {(x0 + i, y0 + j) for j, row in enumerate(QUESTION_MARK) for i, ch in enumerate(row) if ch == "#"}
     cv.paint({(x + 1, y + 1) for x, y in glyph} - glyph, pal["mark"][0])
     cv.paint(glyph, pal["mark"][1])
-    cv.paint({(x0 + 2, y0), (x0 + 1, y0 + 1), (x0, y0 + 2), (x0, y0 + 3)}, pal["mark"][2])
+    cv.paint({(x0 + 2, y0), (x0 + 3, y0), (x0 + 1, y0 + 1), (x0, y0 + 2), (x0, y0 + 3), (x0 + 4, y0 + 11)},
+             pal["mark"][2])
     return cv
 
 
