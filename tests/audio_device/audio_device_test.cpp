@@ -1,0 +1,177 @@
+// Effects, volume and music on a real SDL_mixer device: SDL's disk driver
+// writes the mixed output to a file, which the tests read back.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/audio.h"
+#include "platform/audio_backend.h"
+#include "platform/mixer/mixer_audio.h"
+#include "platform/resources.h"
+#include "tests/support/sound_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const fs::path kOutput = fs::temp_directory_path() / ("zendrik_audio_" + std::to_string(getpid()) + ".raw");
+
+// Before any test opens the device.
+const bool kDiskDriver = [] {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", kOutput.c_str(), 1);
+    return true;
+}();
+
+constexpr unsigned kEffect = SND_RESOURCE | SND_NODEFAULT | SND_ASYNC;
+
+struct Stereo {
+    double left = 0, right = 0;  // sums of squared samples
+    double Rms() const { return std::sqrt((left + right) / 2); }
+};
+
+class AudioDevice : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        UseAudioBackend(&MixerAudio());
+        const auto tone = testsound::ToneWave(250);
+        RegisterResource("TestTone", "WAVE", tone.data(), tone.size());
+    }
+    void SetUp() override { SetWaveVolume32(0xFFFFFFFFu); }
+    void TearDown() override { PlaySound("TestTone", SND_PURGE); }
+
+    // The energy the device wrote since the last call.
+    Stereo Written() {
+        std::ifstream in(kOutput, std::ios::binary);
+        in.seekg(0, std::ios::end);
+        const std::streamoff size = in.tellg() / 4 * 4;
+        Stereo e;
+        if (size <= read_) return e;
+        std::vector<std::int16_t> s(std::size_t(size - read_) / 2);
+        in.seekg(read_);
+        in.read(reinterpret_cast<char*>(s.data()), std::streamsize(s.size() * 2));
+        read_ = size;
+        for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
+            e.left += double(s[i]) * s[i];
+            e.right += double(s[i + 1]) * s[i + 1];
+        }
+        return e;
+    }
+    // Plays the tone to its end and returns what it wrote.
+    Stereo ToneAt(std::uint32_t volume) {
+        SetWaveVolume32(volume);
+        EXPECT_TRUE(PlaySound("TestTone", kEffect));
+        std::this_thread::sleep_for(300ms);
+        return Written();
+    }
+    void Settle() {
+        std::this_thread::sleep_for(200ms);
+        Written();
+    }
+
+    std::streamoff read_ = 0;
+};
+
+TEST_F(AudioDevice, EffectSoundsAndFollowsTheVolumeWords) {
+    ASSERT_TRUE(PlaySound("TestTone", kEffect));  // opens the device
+    Settle();
+    const Stereo full = ToneAt(0xFFFFFFFFu);
+    EXPECT_GT(full.Rms(), 1000.0);
+    Settle();
+    const Stereo quarter = ToneAt(0x40004000u);
+    EXPECT_NEAR(std::sqrt(quarter.left / full.left), 0.25, 0.02);
+    EXPECT_NEAR(std::sqrt(quarter.right / full.right), 0.25, 0.02);
+    Settle();
+    const Stereo leftOnly = ToneAt(0x0000FFFFu);  // low word: left
+    EXPECT_NEAR(std::sqrt(leftOnly.left / full.left), 1.0, 0.02);
+    EXPECT_EQ(leftOnly.right, 0.0);
+    EXPECT_EQ(GetWaveVolume(), 0x0000FFFFu);
+}
+
+TEST_F(AudioDevice, PurgeStopsOnlyTheNamedLoop) {
+    ASSERT_TRUE(PlaySound("TestTone", kEffect | SND_LOOP));
+    PlaySound("OtherTone", SND_PURGE);
+    Settle();
+    std::this_thread::sleep_for(400ms);  // longer than the tone: it loops
+    EXPECT_GT(Written().Rms(), 1000.0);
+    PlaySound("testtone", SND_PURGE);
+    Settle();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(Written().Rms(), 0.0);
+}
+
+TEST_F(AudioDevice, EffectsThatCannotPlayReturnFalse) {
+    EXPECT_FALSE(PlaySound("NoSuchSound", kEffect));
+    const char junk[] = "RIFF....WAVEjunk that is no wave";
+    RegisterResource("Broken", "WAVE", junk, sizeof junk);
+    EXPECT_FALSE(PlaySound("Broken", kEffect));
+}
+
+// The music itself ignores the program's volume: only effects follow it.
+TEST_F(AudioDevice, MidiPlaysThroughTheSoundFontAtAnyWaveVolume) {
+    const fs::path file = fs::temp_directory_path() / ("zendrik_tune_" + std::to_string(getpid()));
+    const auto tune = testsound::ShortTune();
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(tune.data()), std::streamsize(tune.size()));
+    SetWaveVolume32(0);
+    TMediaPlayer player(nullptr);
+    player.FileName = file.string();
+    player.DeviceType = dtSequencer;
+    player.Open();
+    Settle();
+    player.Play();
+    EXPECT_EQ(player.Mode(), mpPlaying);
+    for (int i = 0; i < 300 && player.Mode() == mpPlaying; ++i) std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(player.Mode(), mpStopped);
+    EXPECT_GT(Written().Rms(), 100.0);
+    player.Close();
+    EXPECT_EQ(player.Mode(), mpNotReady);
+    fs::remove(file);
+}
+
+TEST_F(AudioDevice, OpenThrowsForMissingAndForeignFiles) {
+    const fs::path text = fs::temp_directory_path() / ("zendrik_text_" + std::to_string(getpid()));
+    std::ofstream(text) << "just some words, no music here\n";
+    for (const std::string& name : {std::string("zendrikss.nosuch"), text.string(), fs::temp_directory_path().string()}) {
+        TMediaPlayer player(nullptr);
+        player.FileName = name;
+        EXPECT_THROW(player.Open(), EMCIDeviceError) << name;
+        EXPECT_EQ(player.Mode(), mpNotReady);
+    }
+    fs::remove(text);
+}
+
+// A fresh process whose audio driver does not exist.
+TEST(AudioNoDevice, EffectsFailAndMusicThrows) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("SDL_AUDIODRIVER", "nosuchdriver", 1);
+            UseAudioBackend(&MixerAudio());
+            const auto tone = testsound::ToneWave(50);
+            RegisterResource("TestTone", "WAVE", tone.data(), tone.size());
+            const bool played = PlaySound("TestTone", kEffect);
+            const auto tune = testsound::ShortTune();
+            const fs::path file = fs::temp_directory_path() / ("zendrik_nodev_" + std::to_string(getpid()));
+            std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(tune.data()), std::streamsize(tune.size()));
+            bool threw = false;
+            TMediaPlayer player(nullptr);
+            player.FileName = file.string();
+            try {
+                player.Open();
+            } catch (const EMCIDeviceError&) {
+                threw = true;
+            }
+            fs::remove(file);
+            std::exit(!played && threw ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
