@@ -1,0 +1,66 @@
+// Filling bitmaps from resources and files, and saving them as PNG.
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "platform/graphics.h"
+#include "platform/picture_codec.h"
+#include "platform/resources.h"
+
+namespace {
+
+bool IsPNG(const std::uint8_t* data, std::size_t size) {
+    static const std::uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return size >= 8 && std::memcmp(data, sig, 8) == 0;
+}
+
+}  // namespace
+
+void TBitmap::LoadFromBMPData(const std::uint8_t* data, std::size_t size) {
+    const BMPLayout layout = CheckBMPFile(data, size);
+    DecodedPicture pic = DecodeBMPWithSDL(data, size, layout);
+    width_ = pic.width;
+    height_ = pic.height;
+    pixels_ = std::move(pic.pixels);
+    canvas_.Changed(canvas_.ClipRect());
+}
+
+void TBitmap::LoadFromResourceName(const std::string& name) {
+    const Resource* res = FindResource(name, "BITMAP");
+    if (!res) throw EGraphicError("Bitmap resource \"" + name + "\" not found");
+    try {
+        // A resource holds either a whole BMP file or a bare DIB.
+        if (res->size >= 2 && res->data[0] == 'B' && res->data[1] == 'M') {
+            LoadFromBMPData(res->data, res->size);
+        } else {
+            const std::vector<std::uint8_t> file = BMPFileFromDIB(res->data, res->size);
+            LoadFromBMPData(file.data(), file.size());
+        }
+    } catch (const EGraphicError& e) {
+        throw EGraphicError("Bitmap resource \"" + name + "\": " + e.what());
+    }
+}
+
+void TBitmap::LoadFromFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw EGraphicError("Cannot open picture " + path + ": " + std::strerror(errno));
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    try {
+        if (IsPNG(bytes.data(), bytes.size())) {
+            DecodedPicture pic = DecodePNG(bytes.data(), bytes.size());
+            width_ = pic.width;
+            height_ = pic.height;
+            pixels_ = std::move(pic.pixels);
+            canvas_.Changed(canvas_.ClipRect());
+        } else {
+            LoadFromBMPData(bytes.data(), bytes.size());
+        }
+    } catch (const EGraphicError& e) {
+        throw EGraphicError(path + ": " + e.what());
+    }
+}
+
+void SaveBitmapPNG(const TBitmap& bmp, const std::string& path) {
+    EncodePNGFile(bmp.ScanLine(0), bmp.Width(), bmp.Height(), path);
+}

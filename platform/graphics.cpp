@@ -1,0 +1,293 @@
+// Bitmaps and their canvases: plain 32-bit rows of TColor, drawn on directly.
+#include "platform/graphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// The dialog face: a light, slightly warm neutral grey (R 212, G 208, B 200).
+constexpr TColor kFaceGrey = RGB(212, 208, 200);
+// The desktop behind the forms: a muted teal (R 0, G 120, B 128).
+constexpr TColor kDesktopTeal = RGB(0, 120, 128);
+
+// Largest bitmap we agree to hold: 2^28 pixels (1 GiB of pixels).
+constexpr long long kMaxPixels = 1LL << 28;
+
+inline TColor Plain(TColor c) { return (c & clSystemFlag) ? ColorToRGB(c) : (c & 0x00FFFFFF); }
+
+TRect Intersect(const TRect& a, const TRect& b) {
+    return TRect{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+                 std::min(a.Bottom, b.Bottom)};
+}
+
+void CheckSize(int width, int height) {
+    if (width < 0 || height < 0)
+        throw EGraphicError("Invalid bitmap size " + std::to_string(width) + " x " + std::to_string(height));
+    if ((long long)width * height > kMaxPixels)
+        throw EGraphicError("Bitmap too large: " + std::to_string(width) + " x " + std::to_string(height));
+}
+
+// Copies a w x h block between bitmaps (possibly the same one), clipped on
+// both. Returns the destination rectangle actually written.
+TRect Blit(TBitmap* dst, long long dx, long long dy, const TBitmap* src, long long sx, long long sy,
+           long long w, long long h) {
+    const long long sw = src->Width(), sh = src->Height();
+    const long long dw = dst->Width(), dh = dst->Height();
+    if (sx < 0) { dx -= sx; w += sx; sx = 0; }
+    if (sy < 0) { dy -= sy; h += sy; sy = 0; }
+    if (dx < 0) { sx -= dx; w += dx; dx = 0; }
+    if (dy < 0) { sy -= dy; h += dy; dy = 0; }
+    w = std::min({w, sw - sx, dw - dx});
+    h = std::min({h, sh - sy, dh - dy});
+    if (w <= 0 || h <= 0) return TRect{};
+    const std::size_t bytes = std::size_t(w) * sizeof(TColor);
+    // Rows overlap only when both are the same bitmap; walk away from the overlap.
+    if (dst == src && dy > sy) {
+        for (long long r = h - 1; r >= 0; --r)
+            std::memmove(dst->ScanLine(int(dy + r)) + dx, src->ScanLine(int(sy + r)) + sx, bytes);
+    } else {
+        for (long long r = 0; r < h; ++r)
+            std::memmove(dst->ScanLine(int(dy + r)) + dx, src->ScanLine(int(sy + r)) + sx, bytes);
+    }
+    return Bounds(int(dx), int(dy), int(w), int(h));
+}
+
+// A 1-pixel line from (x0, y0) toward (x1, y1), leaving out (x1, y1). Pixel i
+// along the major axis sits at the minor offset round(i * dminor / dmajor),
+// halves rounded away from the start; only the part on the bitmap is walked.
+void DrawLine(TBitmap* bmp, long long x0, long long y0, long long x1, long long y1, TColor color) {
+    const long long dx = x1 - x0, dy = y1 - y0;
+    const long long adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    if (adx == 0 && ady == 0) return;
+    const bool xMajor = adx >= ady;
+    const long long m0 = xMajor ? x0 : y0, n0 = xMajor ? y0 : x0;
+    const long long sm = (xMajor ? dx : dy) < 0 ? -1 : 1;
+    const long long sn = (xMajor ? dy : dx) < 0 ? -1 : 1;
+    const long long dMaj = xMajor ? adx : ady, dMin = xMajor ? ady : adx;
+    const long long majLen = xMajor ? bmp->Width() : bmp->Height();
+    const long long minLen = xMajor ? bmp->Height() : bmp->Width();
+
+    // Steps i in [first, last) whose major coordinate lies on the bitmap.
+    long long first = 0, last = dMaj;
+    if (sm > 0) {
+        first = std::max(first, -m0);
+        last = std::min(last, majLen - m0);
+    } else {
+        first = std::max(first, m0 - (majLen - 1));
+        last = std::min(last, m0 + 1);
+    }
+    if (first >= last) return;
+
+    const long long den = 2 * dMaj;
+    // Coordinates may be far off the bitmap, so the start needs 128 bits.
+    const __int128 num = __int128(2) * first * dMin + dMaj;
+    long long q = (long long)(num / den), rem = (long long)(num % den);
+    const int stride = bmp->Width();
+    TColor* base = bmp->ScanLine(0);
+    long long m = m0 + sm * first;
+    for (long long i = first; i < last; ++i, m += sm) {
+        const long long n = n0 + sn * q;
+        if (n >= 0 && n < minLen) {
+            const long long x = xMajor ? m : n, y = xMajor ? n : m;
+            base[std::size_t(y) * stride + std::size_t(x)] = color;
+        }
+        rem += 2 * dMin;
+        while (rem >= den) { rem -= den; ++q; }
+    }
+}
+
+}  // namespace
+
+TColor ColorToRGB(TColor c) {
+    if (!(c & clSystemFlag)) return c & 0x00FFFFFF;
+    switch (c & 0xFF) {
+        case 1: return kDesktopTeal;               // desktop
+        case 5: return clWhite;                    // window background
+        case 8: return clBlack;                    // window text
+        case 15: return kFaceGrey;                 // button face
+        case 16: return RGB(128, 124, 118);        // button shadow
+        case 18: return clBlack;                   // button text
+        case 20: return clWhite;                   // button highlight
+        default: return clBlack;
+    }
+}
+
+// ---- TCanvas ----
+
+TCanvas::TCanvas(TBitmap* target) : target_(target) {}
+
+int TCanvas::Width() const { return target_->Width(); }
+int TCanvas::Height() const { return target_->Height(); }
+TRect TCanvas::ClipRect() const { return Rect(0, 0, target_->Width(), target_->Height()); }
+
+void TCanvas::Changed(const TRect& r) {
+    if (!sink_) return;
+    const TRect c = Intersect(r, ClipRect());
+    if (!c.Empty()) sink_->MarkDirty(c);
+}
+
+TColor TCanvas::Pixel(int x, int y) const {
+    if (unsigned(x) >= unsigned(target_->Width()) || unsigned(y) >= unsigned(target_->Height())) return clBlack;
+    return target_->ScanLine(y)[x];
+}
+
+void TCanvas::SetPixel(int x, int y, TColor c) {
+    if (unsigned(x) >= unsigned(target_->Width()) || unsigned(y) >= unsigned(target_->Height())) return;
+    target_->ScanLine(y)[x] = Plain(c);
+    if (sink_) sink_->MarkDirty(TRect{x, y, x + 1, y + 1});
+}
+
+void TCanvas::FillRect(const TRect& r) {
+    const TRect c = Intersect(r, ClipRect());
+    if (c.Empty()) return;
+    const TColor color = Plain(Brush.Color);
+    for (int y = c.Top; y < c.Bottom; ++y) {
+        TColor* row = target_->ScanLine(y);
+        std::fill(row + c.Left, row + c.Right, color);
+    }
+    if (sink_) sink_->MarkDirty(c);
+}
+
+void TCanvas::Polygon(const TPoint* pts, int count) {
+    if (count < 0 || (count > 0 && !pts)) throw EGraphicError("Polygon: no corner points");
+    if (count < 2) return;
+    const int w = target_->Width(), h = target_->Height();
+
+    long long minX = pts[0].x, maxX = pts[0].x, minY = pts[0].y, maxY = pts[0].y;
+    for (int i = 1; i < count; ++i) {
+        minX = std::min<long long>(minX, pts[i].x);
+        maxX = std::max<long long>(maxX, pts[i].x);
+        minY = std::min<long long>(minY, pts[i].y);
+        maxY = std::max<long long>(maxY, pts[i].y);
+    }
+
+    // Interior: pixel (x, y) is inside when the point (x, y) is, by the
+    // alternate (even-odd) rule, counting left and top edges in and right and
+    // bottom edges out (pixels sit on whole coordinates, as the outline's do).
+    // An edge from ya to yb (ya < yb) crosses rows ya .. yb - 1; a span runs
+    // from the first pixel at or right of one crossing to the last left of
+    // the next.
+    struct Edge { long long xa, ya, dx, dy; };
+    constexpr int kSmall = 16;
+    Edge smallEdges[kSmall];
+    std::vector<Edge> bigEdges;
+    Edge* edges = smallEdges;
+    if (count > kSmall) {
+        bigEdges.resize(std::size_t(count));
+        edges = bigEdges.data();
+    }
+    int edgeCount = 0;
+    for (int i = 0; i < count; ++i) {
+        TPoint a = pts[i], b = pts[(i + 1) % count];
+        if (a.y == b.y) continue;
+        if (a.y > b.y) std::swap(a, b);
+        edges[edgeCount++] = Edge{a.x, a.y, (long long)b.x - a.x, (long long)b.y - a.y};
+    }
+    const TColor fill = Plain(Brush.Color);
+    double smallXs[kSmall];
+    std::vector<double> bigXs;
+    double* xs = smallXs;
+    if (edgeCount > kSmall) {
+        bigXs.resize(std::size_t(edgeCount));
+        xs = bigXs.data();
+    }
+    const long long rowFirst = std::max<long long>(0, minY), rowLast = std::min<long long>(h, maxY);
+    for (long long y = rowFirst; y < rowLast; ++y) {
+        int n = 0;
+        for (int e = 0; e < edgeCount; ++e) {
+            const Edge& ed = edges[e];
+            if (y < ed.ya || y >= ed.ya + ed.dy) continue;
+            // One rounding only (a product of whole numbers, then a quotient),
+            // so crossings on whole coordinates come out exact.
+            const double x = double(ed.xa) + double(y - ed.ya) * double(ed.dx) / double(ed.dy);
+            int k = n++;
+            while (k > 0 && xs[k - 1] > x) { xs[k] = xs[k - 1]; --k; }
+            xs[k] = x;
+        }
+        TColor* row = target_->ScanLine(int(y));
+        for (int k = 0; k + 1 < n; k += 2) {
+            const double l = std::ceil(xs[k]), r = std::ceil(xs[k + 1]);
+            const int left = l < 0 ? 0 : (l > w ? w : int(l));
+            const int right = r < 0 ? 0 : (r > w ? w : int(r));
+            if (left < right) std::fill(row + left, row + right, fill);
+        }
+    }
+
+    // Outline: the closed figure's edges, each leaving out its end point,
+    // which the next edge starts from.
+    const TColor pen = Plain(Pen.Color);
+    for (int i = 0; i < count; ++i) {
+        const TPoint a = pts[i], b = pts[(i + 1) % count];
+        DrawLine(target_, a.x, a.y, b.x, b.y, pen);
+    }
+    if (sink_) {
+        const TRect box{int(std::clamp<long long>(minX, 0, w)), int(std::clamp<long long>(minY, 0, h)),
+                        int(std::clamp<long long>(maxX + 1, 0, w)), int(std::clamp<long long>(maxY + 1, 0, h))};
+        if (!box.Empty()) sink_->MarkDirty(box);
+    }
+}
+
+void TCanvas::MoveTo(int x, int y) { penPos_ = TPoint{x, y}; }
+
+void TCanvas::LineTo(int x, int y) {
+    const TPoint from = penPos_;
+    penPos_ = TPoint{x, y};
+    DrawLine(target_, from.x, from.y, x, y, Plain(Pen.Color));
+    if (sink_) {
+        const int w = target_->Width(), h = target_->Height();
+        const TRect box{int(std::clamp<long long>(std::min(from.x, x), 0, w)),
+                        int(std::clamp<long long>(std::min(from.y, y), 0, h)),
+                        int(std::clamp<long long>((long long)std::max(from.x, x) + 1, 0, w)),
+                        int(std::clamp<long long>((long long)std::max(from.y, y) + 1, 0, h))};
+        if (!box.Empty()) sink_->MarkDirty(box);
+    }
+}
+
+void TCanvas::CopyRect(const TRect& dest, TCanvas* src, const TRect& srcRect) {
+    if (!src) throw EGraphicError("CopyRect: no source canvas");
+    const long long w = std::min<long long>((long long)dest.Right - dest.Left, (long long)srcRect.Right - srcRect.Left);
+    const long long h = std::min<long long>((long long)dest.Bottom - dest.Top, (long long)srcRect.Bottom - srcRect.Top);
+    if (w <= 0 || h <= 0) return;
+    const TRect done = Blit(target_, dest.Left, dest.Top, src->Target(), srcRect.Left, srcRect.Top, w, h);
+    if (sink_ && !done.Empty()) sink_->MarkDirty(done);
+}
+
+void TCanvas::Draw(int x, int y, const TBitmap* bmp) {
+    if (!bmp) throw EGraphicError("Draw: no bitmap");
+    const TRect done = Blit(target_, x, y, bmp, 0, 0, bmp->Width(), bmp->Height());
+    if (sink_ && !done.Empty()) sink_->MarkDirty(done);
+}
+
+// ---- TBitmap ----
+
+TBitmap::TBitmap() : canvas_(this) {}
+
+TBitmap::TBitmap(int width, int height, TColor fill) : canvas_(this) {
+    CheckSize(width, height);
+    width_ = width;
+    height_ = height;
+    pixels_.assign(std::size_t(width) * std::size_t(height), Plain(fill));
+}
+
+void TBitmap::SetSize(int width, int height) {
+    CheckSize(width, height);
+    if (width == width_ && height == height_) return;
+    std::vector<TColor> next(std::size_t(width) * std::size_t(height), clWhite);
+    const int keepW = std::min(width, width_), keepH = std::min(height, height_);
+    for (int y = 0; y < keepH; ++y)
+        std::copy_n(pixels_.data() + std::size_t(y) * width_, keepW, next.data() + std::size_t(y) * width);
+    pixels_.swap(next);
+    width_ = width;
+    height_ = height;
+    canvas_.Changed(canvas_.ClipRect());
+}
+
+void TBitmap::Assign(const TBitmap& other) {
+    if (&other == this) return;
+    pixels_ = other.pixels_;
+    width_ = other.width_;
+    height_ = other.height_;
+    canvas_.Changed(canvas_.ClipRect());
+}

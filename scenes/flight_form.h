@@ -1,0 +1,63 @@
+// TForm1: the flight and the console room, and the music player.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "platform/audio.h"
+#include "platform/forms.h"
+#include "render3d/palette.h"
+
+class TForm1 : public TForm {
+public:
+    TForm1();
+    ~TForm1() override;
+
+    TImage* Image1;  // frame buffer of the flight
+    TImage* BG;      // screen-sized composition surface (Solid Vortex)
+    TImage* Room1;
+    TImage* Room2;
+    TImage* Console1;
+    TImage* Console2;
+    TImage* Console3;
+    TImage* Console4;
+    TImage* Console5;
+    TImage* Console6;
+    TImage* ConsoleMask;
+    TImageList Console{156, 69};
+    TImageList Rotor{38, 46};
+    std::unique_ptr<TMediaPlayer> MediaPlayer1;
+    TTimer* Timer1;  // flight frame, 1 ms
+    TTimer* Timer2;  // console room, 75 ms
+
+    void FormCreate();
+    void FormShow();
+    void FormHide();
+    void FormClose();
+    void FormResize();
+    void Timer1Timer();
+    void Timer2Timer();
+    void MediaPlayer1Notify();
+    void StopSaver(TMsg& msg, bool& handled);
+};
+
+extern TForm1* Form1;
+
+// Flight state read by the renderer and the landing scene.
+extern std::int32_t SpaceMode;
+extern bool Cruising;
+extern std::int32_t CruiseFrames;
+extern std::int32_t FadeCounter;
+extern bool FadingIn;
+extern std::int32_t FadeCycles;
+extern TColor TargetPalette[kPaletteSize];
+extern TColor SavedPalette[kPaletteSize];
+extern TRect FlightRect;
+extern TRect LastShipRect;
+struct FrameSize {
+    std::int32_t width, height;
+};
+extern FrameSize KeepSize;
+extern std::unique_ptr<TBitmap> RotorPictures[3];
+
+void FadeStep();
+void ConsoleRoomStep();

@@ -1,0 +1,43 @@
+// TForm2: the desktop snapshot with the departure and the landings.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "platform/forms.h"
+
+class TForm2 : public TForm {
+public:
+    TForm2();
+    ~TForm2() override;
+
+    TImage* BG;      // the desktop snapshot, shown on repaint
+    TImage* Image1;  // composite background (hidden)
+    TImage* Image2;  // hero work image 100 x 120
+    TImage* Image3;  // ship cut-out 110 x 170
+    TImage* Image4;  // background cut-out 110 x 170
+    TImage* Image5;  // visitor work image 100 x 120
+    TImage* Osk[6];
+    TImage* Peep[6];
+    TImage* Monster[4];
+    TImageList ImageList1{100, 120};
+    TImageList ImageList2{62, 99};
+    TImageList ImageList3{100, 120};
+    TTimer* Timer1;  // departure
+    TTimer* Timer2;  // landing
+
+    std::unique_ptr<TBitmap> ToboLeftBitmap, ToboRightBitmap, BlinkBitmap;
+    std::unique_ptr<TBitmap> HeroMasks[6], PeepMasks[6], MonsterMasks[4];
+
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void Timer1Timer();
+    void Timer2Timer();
+};
+
+extern TForm2* Form2;
+
+void BeginLanding(TForm2* form);
+
+using Cutout = TColor[110][170];  // [column][row]
+void PixelFadeStep(TImage* image, Cutout& current, const Cutout& target, int n);

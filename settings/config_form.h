@@ -1,0 +1,86 @@
+// TConfigFrm: the settings dialog, and in every mode the live settings store.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "platform/controls.h"
+#include "platform/forms.h"
+
+class TConfigFrm : public TForm {
+public:
+    TConfigFrm();
+    ~TConfigFrm() override;
+
+    TTabControl* TabControl1;
+    TImage* Logo;
+    TImage* Info;
+    TImage* Image1;  // the preview's drawing surface (hidden)
+    TImage* Image2;  // the visible preview
+    TLabel* Label3;  // version
+    TLabel* Label4;  // date
+    TMemo* Memo1;    // credits
+    TGroupBox* GroupBox3;
+    TImage* Head;
+    TComboBox* Oskel;
+    TGroupBox* GroupBox2;
+    TCheckBox* MusicBox;
+    TLabel* Label7;
+    TLabel* Label5;
+    TTrackBar* TrackBar1;
+    TBitBtn* TestBtn;
+    TGroupBox* GroupBox1;
+    TComboBox* Type1;
+    TLabel* Label6;
+    TCheckBox* IncludeSV;
+    TLabel* Label9;
+    TShape* Shape1;
+    TShape* Shape2;
+    TLabel* Label1;
+    TLabel* Label2;
+    TScrollBar* VSizeBar;
+    TScrollBar* VSizeBar2;
+    TCheckBox* Scattered;
+    TLabel* Label8;
+    TScrollBar* SpeedBar;
+    TGroupBox* GroupBox4;
+    TCheckBox* SoundBox;
+    TCheckBox* VolBox;
+    TButton* OK;
+    TButton* Cancel;
+    TTimer* Timer1;
+    TColorDialog ColorDialog1;
+
+    // Every control, in creation order (parents before children).
+    const std::vector<std::unique_ptr<TControl>>& Controls() const { return controls_; }
+
+    void FormCreate();
+    void FormShow();
+    void FormHide();
+    void FormClose();
+    void OKClick();
+    void CancelClick();
+    void TabControl1Change();
+    void Type1Change();
+    void TrackBar1Change();
+    void VSizeBarChange();
+    void VSizeBar2Change();
+    void OskelChange();
+    void Shape1MouseUp();
+    void Shape2MouseUp();
+    void MusicBoxClick();
+    void SoundBoxClick();
+    void TestBtnClick();
+    void Timer1Timer();
+
+    void UpdateTabPage();
+    void UpdateTypeControls();
+    void UpdateThemeLabel();
+    void UpdateVortexSizeLabel();
+    void UpdateSolidVortexSizeLabel();
+    void UpdateHeadPicture();
+
+private:
+    std::vector<std::unique_ptr<TControl>> controls_;
+};
+
+extern TConfigFrm* ConfigFrm;

@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "pixel_art.h"
+
+namespace {
+
+struct PolygonCase {
+    const char* what;
+    std::vector<TPoint> corners;
+    Art want;
+};
+
+TEST(CanvasPolygon, FillsInteriorAndOutlinesClosedFigure) {
+    const PolygonCase cases[] = {
+        {"axis-aligned square: outline covers all four sides, corners included",
+         {{1, 1}, {5, 1}, {5, 4}, {1, 4}},
+         {"........",
+          ".#####..",
+          ".#ooo#..",
+          ".#ooo#..",
+          ".#####..",
+          "........"}},
+        {"diamond: the fill stays inside the outline on every row",
+         {{4, 0}, {8, 4}, {4, 8}, {0, 4}},
+         {"....#....",
+          "...#o#...",
+          "..#ooo#..",
+          ".#ooooo#.",
+          "#ooooooo#",
+          ".#ooooo#.",
+          "..#ooo#..",
+          "...#o#...",
+          "....#...."}},
+        {"self-crossing bow tie: alternate rule fills the two triangles",
+         {{0, 0}, {6, 0}, {0, 4}, {6, 4}},
+         {"#######",
+          ".##o##.",
+          "...#...",
+          ".##o##.",
+          "#######"}},
+        {"edge-on face (all corners on a line): just the line",
+         {{1, 1}, {5, 1}, {5, 1}, {1, 1}},
+         {"........",
+          ".#####..",
+          "........"}},
+        {"partly off the canvas: the visible part only",
+         {{-3, -3}, {3, -3}, {3, 2}, {-3, 2}},
+         {"ooo#..",
+          "ooo#..",
+          "####..",
+          "......"}},
+    };
+    for (const auto& c : cases) {
+        TBitmap bmp(int(c.want[0].size()), int(c.want.size()));
+        bmp.Canvas()->Pen.Color = clBlack;
+        bmp.Canvas()->Brush.Color = clRed;
+        bmp.Canvas()->Polygon(c.corners.data(), int(c.corners.size()));
+        EXPECT_EQ(ToArt(bmp), c.want) << c.what;
+    }
+}
+
+TEST(CanvasPolygon, SurvivesCornersFarOffTheCanvas) {
+    TBitmap bmp(16, 16);
+    const TPoint far[] = {{INT_MIN / 2, -5}, {INT_MAX / 2, -5}, {INT_MAX / 2, 1000000}, {INT_MIN / 2, 1000000}};
+    bmp.Canvas()->Brush.Color = clRed;
+    bmp.Canvas()->Polygon(far);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) ASSERT_EQ(bmp.Canvas()->Pixel(x, y), clRed) << x << "," << y;
+}
+
+struct LineCase {
+    const char* what;
+    std::vector<TPoint> path;  // MoveTo the first, LineTo the rest
+    Art want;
+};
+
+TEST(CanvasLine, LeavesOutTheEndPoint) {
+    const LineCase cases[] = {
+        {"horizontal", {{0, 0}, {4, 0}}, {"####..", "......", "......"}},
+        {"vertical", {{1, 0}, {1, 3}}, {".#....", ".#....", ".#....", "......"}},
+        {"diagonal", {{0, 0}, {3, 3}}, {"#.....", ".#....", "..#...", "......"}},
+        {"shallow", {{0, 0}, {5, 2}}, {"##....", "..##..", "....#.", "......"}},
+        {"right to left", {{5, 1}, {1, 1}}, {"......", "..####", "......"}},
+        {"pen position carries on", {{0, 0}, {2, 0}, {2, 2}}, {"###...", "..#...", "......"}},
+        {"zero length draws nothing", {{2, 1}, {2, 1}}, {"......", "......"}},
+        {"starts off the canvas", {{-2, 1}, {3, 1}}, {"......", "###...", "......"}},
+        {"ends far off the canvas", {{1, 0}, {1000000000, 0}}, {".#####", "......"}},
+    };
+    for (const auto& c : cases) {
+        TBitmap bmp(int(c.want[0].size()), int(c.want.size()));
+        TCanvas* cv = bmp.Canvas();
+        cv->Pen.Color = clBlack;
+        cv->MoveTo(c.path[0].x, c.path[0].y);
+        for (std::size_t i = 1; i < c.path.size(); ++i) cv->LineTo(c.path[i].x, c.path[i].y);
+        EXPECT_EQ(ToArt(bmp), c.want) << c.what;
+    }
+}
+
+TEST(CanvasFillRect, LeavesOutRightAndBottomEdgesAndClips) {
+    struct { TRect r; Art want; } cases[] = {
+        {Rect(1, 1, 4, 3), {"......", ".ooo..", ".ooo..", "......"}},
+        {Rect(-2, -2, 2, 2), {"oo....", "oo....", "......", "......"}},
+        {Rect(4, 2, 99, 99), {"......", "......", "....oo", "....oo"}},
+        {Rect(3, 3, 1, 1), {"......", "......", "......", "......"}},  // inverted: nothing
+    };
+    for (const auto& c : cases) {
+        TBitmap bmp(6, 4);
+        bmp.Canvas()->Brush.Color = clRed;
+        bmp.Canvas()->FillRect(c.r);
+        EXPECT_EQ(ToArt(bmp), c.want);
+    }
+}
+
+TEST(CanvasPixels, OffCanvasSetIsIgnoredAndGetIsBlack) {
+    TBitmap bmp(3, 2);  // white
+    TCanvas* cv = bmp.Canvas();
+    for (TPoint p : {TPoint{-1, 0}, TPoint{3, 0}, TPoint{0, -1}, TPoint{0, 2}, TPoint{INT_MIN, INT_MAX}}) {
+        cv->SetPixel(p.x, p.y, clRed);
+        EXPECT_EQ(cv->Pixel(p.x, p.y), clBlack);
+    }
+    EXPECT_EQ(ToArt(bmp), (Art{"...", "..."}));
+    cv->SetPixel(2, 1, clRed);
+    EXPECT_EQ(cv->Pixel(2, 1), clRed);
+}
+
+TEST(CanvasPixels, SystemColoursAreResolvedWhenPainted) {
+    TBitmap bmp(2, 1);
+    bmp.Canvas()->SetPixel(0, 0, clBtnFace);
+    bmp.Canvas()->Brush.Color = clBackground;
+    bmp.Canvas()->FillRect(Rect(1, 0, 2, 1));
+    EXPECT_EQ(bmp.Canvas()->Pixel(0, 0), ColorToRGB(clBtnFace));
+    EXPECT_EQ(bmp.Canvas()->Pixel(1, 0), ColorToRGB(clBackground));
+    EXPECT_EQ(ColorToRGB(clBtnFace) & clSystemFlag, 0u);
+    EXPECT_EQ(ColorToRGB(clBackground) & clSystemFlag, 0u);
+    EXPECT_NE(ColorToRGB(clBtnFace), ColorToRGB(clBackground));
+}
+
+const Art kLetters = {"abcd", "efgh", "ijkl", "mnpq"};
+
+TEST(CanvasCopyRect, ClipsOnSourceAndDestination) {
+    TBitmap src, dst;
+    Paint(src, kLetters);
+    Paint(dst, {".....", ".....", ".....", ".....", "....."});
+    // The block's first column lies left of the source, its top row above the
+    // destination and its third column right of it.
+    dst.Canvas()->CopyRect(Rect(3, -1, 7, 3), src.Canvas(), Rect(-1, 0, 3, 4));
+    EXPECT_EQ(ToArt(dst), (Art{"....e", "....i", "....m", ".....", "....."}));
+}
+
+TEST(CanvasCopyRect, UsesTheSmallerSizeAndCopiesWithinOneCanvas) {
+    TBitmap bmp;
+    Paint(bmp, kLetters);
+    bmp.Canvas()->CopyRect(Rect(0, 1, 4, 4), bmp.Canvas(), Rect(0, 0, 4, 9));  // scroll down a row
+    EXPECT_EQ(ToArt(bmp), (Art{"abcd", "abcd", "efgh", "ijkl"}));
+    Paint(bmp, kLetters);
+    bmp.Canvas()->CopyRect(Rect(0, 0, 2, 2), bmp.Canvas(), Rect(1, 1, 4, 4));  // up and left
+    EXPECT_EQ(ToArt(bmp), (Art{"fgcd", "jkgh", "ijkl", "mnpq"}));
+}
+
+TEST(CanvasDraw, PlacesTheWholeBitmapOpaquelyAndClipped) {
+    TBitmap src, dst;
+    Paint(src, kLetters);
+    Paint(dst, {".....", ".....", ".....", ".....", "....."});
+    dst.Canvas()->Draw(-1, 2, &src);
+    EXPECT_EQ(ToArt(dst), (Art{".....", ".....", "bcd..", "fgh..", "jkl.."}));
+    dst.Canvas()->Draw(5, 0, &src);  // entirely off: nothing
+    dst.Canvas()->Draw(-10, -10, &src);
+    EXPECT_EQ(ToArt(dst), (Art{".....", ".....", "bcd..", "fgh..", "jkl.."}));
+}
+
+TEST(CanvasErrors, MissingArgumentsRaiseGraphicErrors) {
+    TBitmap bmp(4, 4);
+    EXPECT_THROW(bmp.Canvas()->Draw(0, 0, nullptr), EGraphicError);
+    EXPECT_THROW(bmp.Canvas()->CopyRect(Rect(0, 0, 1, 1), nullptr, Rect(0, 0, 1, 1)), EGraphicError);
+    EXPECT_THROW(bmp.Canvas()->Polygon(nullptr, 4), EGraphicError);
+    EXPECT_THROW(TBitmap(-1, 3), EGraphicError);
+    EXPECT_THROW(bmp.SetSize(100000, 100000), EGraphicError);
+}
+
+// Every pixel an operation changes must lie in a rectangle it reported.
+class RecordingSink : public DirtySink {
+public:
+    void MarkDirty(const TRect& r) override { rects.push_back(r); }
+    std::vector<TRect> rects;
+};
+
+TEST(CanvasDirtySink, ReportsEveryChangedPixelInsideTheCanvas) {
+    struct Op {
+        const char* what;
+        void (*run)(TCanvas*, TBitmap* other);
+    } ops[] = {
+        {"SetPixel", [](TCanvas* c, TBitmap*) { c->SetPixel(3, 4, clRed); }},
+        {"FillRect", [](TCanvas* c, TBitmap*) { c->FillRect(Rect(-5, 2, 4, 30)); }},
+        {"Polygon", [](TCanvas* c, TBitmap*) {
+             const TPoint q[] = {{2, -3}, {14, 5}, {9, 13}, {-4, 6}};
+             c->Polygon(q);
+         }},
+        {"LineTo", [](TCanvas* c, TBitmap*) { c->MoveTo(11, 1); c->LineTo(-3, 9); }},
+        {"CopyRect", [](TCanvas* c, TBitmap* o) { c->CopyRect(Rect(6, 6, 20, 20), o->Canvas(), Rect(-2, 0, 12, 14)); }},
+        {"Draw", [](TCanvas* c, TBitmap* o) { c->Draw(-3, 7, o); }},
+    };
+    for (const auto& op : ops) {
+        TBitmap bmp(12, 10), other(8, 8, clBlue), before(1, 1);
+        before.Assign(bmp);
+        RecordingSink sink;
+        bmp.Canvas()->SetDirtySink(&sink);
+        bmp.Canvas()->Pen.Color = clBlack;
+        bmp.Canvas()->Brush.Color = clRed;
+        op.run(bmp.Canvas(), &other);
+        bool changedAny = false;
+        for (const TRect& r : sink.rects) {
+            EXPECT_FALSE(r.Empty()) << op.what;
+            EXPECT_TRUE(r.Left >= 0 && r.Top >= 0 && r.Right <= 12 && r.Bottom <= 10) << op.what;
+        }
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 12; ++x) {
+                if (bmp.ScanLine(y)[x] == before.ScanLine(y)[x]) continue;
+                changedAny = true;
+                bool covered = false;
+                for (const TRect& r : sink.rects)
+                    covered |= x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+                EXPECT_TRUE(covered) << op.what << " changed " << x << "," << y << " unreported";
+            }
+        EXPECT_TRUE(changedAny) << op.what;
+    }
+}
+
+TEST(CanvasDirtySink, SetPixelReportsOnePixelAndNothingOffCanvas) {
+    TBitmap bmp(4, 4);
+    RecordingSink sink;
+    bmp.Canvas()->SetDirtySink(&sink);
+    bmp.Canvas()->SetPixel(2, 3, clRed);
+    bmp.Canvas()->SetPixel(-1, 3, clRed);
+    ASSERT_EQ(sink.rects.size(), 1u);
+    EXPECT_EQ(sink.rects[0], Rect(2, 3, 3, 4));
+}
+
+TEST(BitmapSize, SetSizeKeepsWhatFitsAndWhitensTheRest) {
+    TBitmap bmp;
+    Paint(bmp, {"ab", "cd"});
+    bmp.SetSize(3, 1);
+    EXPECT_EQ(ToArt(bmp), (Art{"ab."}));
+    bmp.SetSize(2, 3);
+    EXPECT_EQ(ToArt(bmp), (Art{"ab", "..", ".."}));
+}
+
+}  // namespace
