@@ -27,5 +27,9 @@ private:
     std::string path_;
 };
 
+// The program's integer rule: decimal, or hexadecimal with "0x", "0X" or "$",
+// fitting 32 bits. False for anything else ("12abc", "3 ; note", "").
+bool ParseIniInteger(const std::string& text, int& value);
+
 // $XDG_CONFIG_HOME/ZendrikSS.ini, or ~/.config/ZendrikSS.ini.
 std::string SettingsFilePath(const std::string& fileName);

@@ -71,6 +71,7 @@ public:
     void SoundBoxClick();
     void TestBtnClick();
     void Timer1Timer();
+    void PreparePreview();  // the preview's part of FormShow
 
     void UpdateTabPage();
     void UpdateTypeControls();
