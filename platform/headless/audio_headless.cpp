@@ -10,10 +10,13 @@
 
 #include "platform/audio.h"
 #include "platform/audio_backend.h"
+#include "platform/backend.h"
 #include "platform/headless.h"
 #include "platform/runtime.h"
 
 namespace {
+
+void MusicDue();
 
 class HeadlessBackend : public AudioBackend {
 public:
@@ -21,6 +24,15 @@ public:
     int playing = 0;  // handle of the track still to end, 0 when none
     std::int64_t endMs = 0;
     std::function<void()> ended;
+    int loopSource = 0;  // the loop looks for the track's end while one plays
+
+    void Watch(bool on) {
+        if (on && !loopSource) loopSource = platform::AddLoopSource(MusicDue);
+        if (!on && loopSource) {
+            platform::RemoveLoopSource(loopSource);
+            loopSource = 0;
+        }
+    }
 
     bool PlayEffect(const Resource& wave, bool) override {
         if (failEffects) return false;
@@ -48,6 +60,7 @@ public:
         playing = handle;
         endMs = ProgramMs() + it->second;
         ended = std::move(onEnd);
+        Watch(true);
     }
 
     bool MusicPlaying(int handle) const override {
@@ -58,6 +71,7 @@ public:
         if (playing != handle) return;
         playing = 0;
         ended = nullptr;
+        Watch(false);
     }
 
     void CloseMusic(int handle) override {
@@ -73,6 +87,18 @@ private:
 HeadlessBackend& Backend() {
     static HeadlessBackend* backend = new HeadlessBackend;
     return *backend;
+}
+
+// Polled by the loop while a track plays: reports its end once program time
+// has reached it.
+void MusicDue() {
+    HeadlessBackend& b = Backend();
+    if (!b.playing || ProgramMs() < b.endMs) return;
+    b.playing = 0;
+    std::function<void()> report = std::move(b.ended);
+    b.ended = nullptr;
+    b.Watch(false);
+    if (report) report();
 }
 
 // Reads the big-endian, variable-length world of a MIDI file, refusing to
@@ -176,22 +202,12 @@ namespace headless {
 void FailEffects(bool fail) { Backend().failEffects = fail; }
 void FailMusic(bool fail) { Backend().failMusic = fail; }
 
-std::int64_t MusicDueMs() { return Backend().playing ? Backend().endMs : -1; }
-
-void MusicDue() {
-    HeadlessBackend& b = Backend();
-    if (!b.playing || ProgramMs() < b.endMs) return;
-    b.playing = 0;
-    std::function<void()> report = std::move(b.ended);
-    b.ended = nullptr;
-    if (report) report();
-}
-
 void ResetAudio() {
     HeadlessBackend& b = Backend();
     b.failEffects = b.failMusic = false;
     b.playing = 0;
     b.ended = nullptr;
+    b.Watch(false);
     ResetAudioState();
 }
 

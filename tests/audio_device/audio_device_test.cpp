@@ -12,6 +12,7 @@
 
 #include "platform/audio.h"
 #include "platform/audio_backend.h"
+#include "platform/headless.h"
 #include "platform/mixer/mixer_audio.h"
 #include "platform/resources.h"
 #include "tests/support/sound_files.h"
@@ -132,6 +133,37 @@ TEST_F(AudioDevice, MidiPlaysThroughTheSoundFontAtAnyWaveVolume) {
     EXPECT_GT(Written().Rms(), 100.0);
     player.Close();
     EXPECT_EQ(player.Mode(), mpNotReady);
+    fs::remove(file);
+}
+
+// The end of play is told on the audio thread; the player hears of it on the
+// UI thread, from the loop.
+TEST_F(AudioDevice, EndOfMusicReachesTheUiThroughTheLoop) {
+    headless::Start();  // a loop to run; the sound still goes to the device
+    const fs::path file = fs::temp_directory_path() / ("zendrik_end_" + std::to_string(getpid()));
+    const auto tune = testsound::Smf(0, 480, {{testsound::NoteOn(0, 67), testsound::NoteOff(120, 67)}});
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(tune.data()), std::streamsize(tune.size()));
+    TMediaPlayer player(nullptr);
+    player.FileName = file.string();
+    player.DeviceType = dtSequencer;
+    player.Notify = true;
+    bool inLoop = false, fromLoop = false;
+    std::thread::id heardOn;
+    player.OnNotify = [&] {
+        heardOn = std::this_thread::get_id();
+        fromLoop = inLoop;
+    };
+    player.Open();
+    player.Play();
+    for (int i = 0; i < 1000 && heardOn == std::thread::id(); ++i) {
+        inLoop = true;
+        headless::Advance(10);
+        inLoop = false;
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(heardOn, std::this_thread::get_id());
+    EXPECT_TRUE(fromLoop);
+    EXPECT_EQ(player.Mode(), mpStopped);
     fs::remove(file);
 }
 
