@@ -1,0 +1,109 @@
+#include "render3d/trig.h"
+
+#include <cmath>
+
+#include "render3d/ship_model.h"
+
+TrigEntry TrigTable[361];
+bool TrigReady = false;
+Point3 ShipPos{0, 0, -256};
+float ModelScale = 0.75f;
+Point3 SpinRate{0, 5, 0};
+ScreenPoint ScreenCentre{0, 0};
+ScreenPoint DrawOffset{0, 0};
+ProjBox ProjBounds{0, 0, 0, 0};
+
+namespace {
+
+// A point at or behind the eye has no image. Such a divisor is treated as a
+// point a hair in front of the eye, which lands far off any screen.
+constexpr long double kNearestDivisor = -1e-6L;
+// Projected coordinates saturate here: far off every screen, and small enough
+// that polygon arithmetic on them cannot overflow.
+constexpr long double kCoordinateLimit = 1 << 20;
+
+long double Divisor(float z, float posZ, float s)
+{
+    long double d = (long double)posZ - (long double)z * s;
+    return d < 0 ? d : kNearestDivisor;
+}
+
+// Conversion toward zero, as everywhere in the renderer.
+std::int32_t Truncate(long double v)
+{
+    if (std::isnan(v)) return 0;
+    if (v > kCoordinateLimit) return std::int32_t(kCoordinateLimit);
+    if (v < -kCoordinateLimit) return -std::int32_t(kCoordinateLimit);
+    return std::int32_t(v);
+}
+
+}  // namespace
+
+double DegToRad(double deg)
+{
+    return double((long double)deg * 3.141592654 * (1.0L / 180.0L));
+}
+
+void BuildTrigTable()
+{
+    for (int i = 0; i <= 360; ++i) {
+        TrigTable[i].sin = float(std::sin(DegToRad(i)));
+        TrigTable[i].cos = float(std::cos(DegToRad(i)));
+    }
+    TrigReady = true;
+}
+
+void RotatePoint(Point3& p, std::int32_t ax, std::int32_t ay, std::int32_t az)
+{
+    // About X always: angle 0 is an exact identity (sin 0 = 0, cos 0 = 1).
+    long double s = TrigTable[ax].sin, c = TrigTable[ax].cos;
+    float y1 = float(c * p.y - s * p.z);
+    float z1 = float(s * p.y + c * p.z);
+    p.y = y1;
+    p.z = z1;
+    if (ay > 0) {
+        s = TrigTable[ay].sin;
+        c = TrigTable[ay].cos;
+        float x2 = float(c * p.x + s * p.z);
+        float z2 = float(-s * p.x + c * p.z);
+        p.x = x2;
+        p.z = z2;
+    }
+    if (az > 0) {
+        s = TrigTable[az].sin;
+        c = TrigTable[az].cos;
+        float x3 = float(c * p.x - s * p.y);
+        float y3 = float(s * p.x + c * p.y);
+        p.x = x3;
+        p.y = y3;
+    }
+}
+
+void ProjectPoint(ScreenPoint& out, float x, float y, float z, float posX, float posY, float posZ, float s,
+                  std::int32_t offX, std::int32_t offY)
+{
+    long double d = Divisor(z, posZ, s);
+    out.x = Truncate(((long double)x * s + posX) * 512 / d) + offX;
+    out.y = Truncate(((long double)y * s + posY) * 512 / d) + offY;
+}
+
+void ProjectPointTracked(ScreenPoint& out, float x, float y, float z, float posX, float posY, float posZ, float s)
+{
+    long double d = Divisor(z, posZ, s);
+    std::int32_t X = Truncate(((long double)x * s + posX) * 512 / d);
+    std::int32_t Y = Truncate(((long double)y * s + posY) * 512 / d);
+    if (X > ProjBounds.MaxX) ProjBounds.MaxX = X;
+    if (Y > ProjBounds.MaxY) ProjBounds.MaxY = Y;
+    if (X < ProjBounds.MinX) ProjBounds.MinX = X;
+    if (Y < ProjBounds.MinY) ProjBounds.MinY = Y;
+    out.x = X;
+    out.y = Y;
+}
+
+void ProjectFaceCorners(Face& face)
+{
+    for (int k = 0; k < 4; ++k) {
+        const Point3& c = face.corners[k];
+        ProjectPointTracked(face.screenCorners[k], c.x, c.y, c.z, ShipPos.x, ShipPos.y, ShipPos.z, ModelScale);
+    }
+}

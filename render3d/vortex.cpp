@@ -1,0 +1,211 @@
+#include "render3d/vortex.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "render3d/palette.h"
+#include "scenes/flight_form.h"
+#include "settings/config_form.h"
+#include "settings/settings_values.h"
+
+Point3 RingTemplate[60];
+Point3 RingPos[20];
+CirclePoint CircleTable[360];
+ScreenPoint PrevRing[20][60];
+std::int32_t ShadeGrid[60][21];
+std::int32_t RingShade[60][20];
+std::int32_t VortexPhase = 0;
+std::int32_t TargetRing = 0;
+std::int32_t FlightSteps = 0;
+bool VortexStarted = false;
+
+namespace {
+
+// Points per ring, kept inside the tables whatever the settings hold.
+int RingPoints()
+{
+    return std::clamp<int>(LoadedVortexSize, 1, 60);
+}
+
+bool StrictlyInside(const ScreenPoint& p, std::int32_t L, std::int32_t T, std::int32_t R, std::int32_t B)
+{
+    return p.x > L && p.x < R && p.y > T && p.y < B;
+}
+
+}  // namespace
+
+void BuildVortexRings()
+{
+    int N = SceneBackground == 3 ? ConfigFrm->VSizeBar2->Position : ConfigFrm->VSizeBar->Position;
+    N = std::clamp(N, 6, 60);  // the range the dialog offers
+    LoadedVortexSize = N;
+
+    for (int i = 0; i < N; ++i) RingTemplate[i] = {20, 0, 0};
+    // The angle accumulates in a float, so its error decides whether the
+    // last point lands on 360 or 359 degrees.
+    float a = 0;
+    for (int i = 0; i < N; ++i) {
+        a = float(a + 360.0L / N);
+        RotatePoint(RingTemplate[i], 0, 0, std::int32_t(a));
+    }
+
+    for (int j = 1; j <= 20; ++j) {
+        float z = (j == 1 && SceneBackground == 3) ? -5.0f : float(-(25 * j + 1));
+        RingPos[20 - j] = {20, 0, z};
+    }
+}
+
+void BuildCircleTable()
+{
+    Point3 v{10, 0, 0};
+    for (int i = 0; i < 360; ++i) {
+        RotatePoint(v, 0, 0, 1);
+        CircleTable[i] = {v.x, v.y};
+    }
+}
+
+void StepVortexShades()
+{
+    const int N = RingPoints();
+    const int half = N / 2;
+
+    // New shades enter at column 20 (the far end).
+    int k = rand() % 20;
+    switch (k) {
+    case 1:
+        for (int p = 0; p < N; ++p) ShadeGrid[p][20] = 0;
+        break;
+    case 2:
+        for (int p = 0; p < N; ++p) ShadeGrid[p][20] = 255;
+        break;
+    case 3:
+        for (int p = half; p < N; ++p) ShadeGrid[p][20] = 255;
+        break;
+    case 4:
+        for (int p = half; p < N; ++p) ShadeGrid[p][20] = 0;
+        break;
+    case 5:
+        for (int p = 0; p < half; ++p) ShadeGrid[p][20] = 255;
+        break;
+    case 6:
+        for (int p = 0; p < half; ++p) ShadeGrid[p][20] = 0;
+        break;
+    default:
+        for (int p = 0; p < N; ++p) ShadeGrid[p][20] = rand() % 256;
+        break;
+    }
+
+    // Move the pattern one column toward the eye, blurred by its neighbours.
+    // Rows wrap around the ring.
+    for (int p = 0; p < N; ++p) {
+        const int up = (p + N - 1) % N, down = (p + 1) % N;
+        for (int c = 0; c <= 18; ++c) {
+            int sum = ShadeGrid[up][c] + ShadeGrid[up][c + 1] + ShadeGrid[up][c + 2] + ShadeGrid[p][c] +
+                      ShadeGrid[p][c + 2] + ShadeGrid[down][c] + ShadeGrid[down][c + 1] + ShadeGrid[down][c + 2];
+            RingShade[p][c] = sum / 8;
+        }
+        RingShade[p][19] = ShadeGrid[p][20];
+    }
+    for (int p = 0; p < N; ++p)
+        for (int c = 0; c <= 19; ++c) ShadeGrid[p][c] = RingShade[p][c];
+}
+
+void DrawVortex(std::int32_t L, std::int32_t T, std::int32_t R, std::int32_t B)
+{
+    const int N = RingPoints();
+    StepVortexShades();
+
+    // The ring centres swing along the circle, each ring 16 degrees behind
+    // the next, so the tunnel snakes.
+    for (int r = 0; r < 20; ++r) {
+        int j = 16 * r + VortexPhase;
+        while (j >= 360) j -= 360;
+        RingPos[r].x = CircleTable[j].x;
+        RingPos[r].y = CircleTable[j].y;
+    }
+
+    // The ship flies from ring to ring: first down the whole tunnel, then
+    // wandering among the near rings.
+    if (FlightSteps == 0) {
+        if (VortexStarted && rand() % 3 == 1) TargetRing = 13 + rand() % 6;
+        if (!Cruising && SceneBackground == 3) TargetRing = 0;
+        if (!VortexStarted) TargetRing += 1;
+        if ((SceneBackground == 0 && TargetRing > 19) || (SceneBackground != 0 && TargetRing > 18)) {
+            VortexStarted = true;
+            TargetRing = 15;
+        }
+        FlightSteps = 20;
+    }
+    const Point3& target = RingPos[TargetRing];
+    ShipPos.x = float(ShipPos.x + (target.x - ShipPos.x) * 0.1);
+    ShipPos.y = float(ShipPos.y + (target.y - ShipPos.y) * 0.1);
+    ShipPos.z = float(ShipPos.z + (target.z - ShipPos.z) * 0.05);
+    FlightSteps -= 1;
+
+    // New points first, then the old ones erased: a point that stays on its
+    // pixel outside the frame image is blacked in the same frame.
+    const bool jitter = ConfigFrm->Scattered->Checked && SceneBackground == 3;
+    ScreenPoint current[20][60];
+    for (int p = 0; p < N; ++p)
+        for (int r = 0; r < 20; ++r) {
+            float s = jitter ? float(1.0 + (rand() % 15) * 0.01) : 1.0f;
+            const Point3& t = RingTemplate[p];
+            ProjectPoint(current[r][p], t.x, t.y, t.z, RingPos[r].x, RingPos[r].y, RingPos[r].z, s, ScreenCentre.x,
+                         ScreenCentre.y);
+            if (SceneBackground == 0)
+                PlotBackgroundPixel(current[r][p].x, current[r][p].y, BgColours[RingShade[p][19 - r]], L, T, R, B);
+        }
+
+    TCanvas* form = Form1->Canvas();
+    for (int p = 0; p < N; ++p)
+        for (int r = 0; r < 20; ++r) {
+            if (SceneBackground == 0 && !StrictlyInside(PrevRing[r][p], L, T, R, B))
+                form->SetPixel(PrevRing[r][p].x, PrevRing[r][p].y, clBlack);
+            PrevRing[r][p] = current[r][p];
+        }
+
+    if (SceneBackground == 3) DrawSolidVortex(L, T, R, B);
+
+    VortexPhase += 5;
+    if (VortexPhase >= 360) VortexPhase -= 360;
+}
+
+void DrawSolidVortex(std::int32_t L, std::int32_t T, std::int32_t R, std::int32_t B)
+{
+    const int N = RingPoints();
+    TCanvas* bg = Form1->BG->Canvas();
+
+    // The light at the far end of the tunnel.
+    const int W = Screen->Width(), H = Screen->Height();
+    bg->Brush.Color = clWhite;
+    bg->FillRect(Rect(W / 2 - 50, H / 2 - 50, W / 2 + 50, H / 2 + 50));
+
+    // Bands between neighbouring rings, far to near, so near bands cover far ones.
+    auto band = [bg](const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c, const ScreenPoint& d,
+                     TColor colour) {
+        const TPoint pts[4] = {Point(a.x, a.y), Point(b.x, b.y), Point(c.x, c.y), Point(d.x, d.y)};
+        bg->Brush.Color = colour;
+        bg->Pen.Color = colour;
+        bg->Polygon(pts);
+    };
+    for (int r = 0; r <= 18; ++r) {
+        for (int p = 0; p <= N - 2; ++p)
+            band(PrevRing[r][p], PrevRing[r + 1][p], PrevRing[r + 1][p + 1], PrevRing[r][p + 1],
+                 BgColours[RingShade[p][19 - r]]);
+        band(PrevRing[r][N - 1], PrevRing[r + 1][N - 1], PrevRing[r + 1][0], PrevRing[r][0],
+             BgColours[RingShade[N - 1][19 - r]]);
+    }
+
+    // The frame image starts with the tunnel behind the ship.
+    TImage* frame = Form1->Image1;
+    frame->Canvas()->CopyRect(Rect(0, 0, frame->Width, frame->Height), bg, Rect(L, T, R, B));
+}
+
+void PlotBackgroundPixel(std::int32_t x, std::int32_t y, TColor colour, std::int32_t L, std::int32_t T, std::int32_t R,
+                         std::int32_t B)
+{
+    if (L <= x && x < R && T <= y && y < B)
+        Form1->Image1->Canvas()->SetPixel(x - L, y - T, colour);
+    else
+        Form1->Canvas()->SetPixel(x, y, colour);
+}
