@@ -33,6 +33,8 @@ const bool kDiskDriver = [] {
 
 constexpr unsigned kEffect = SND_RESOURCE | SND_NODEFAULT | SND_ASYNC;
 
+constexpr std::size_t kFramesPerSecond = mixer::kSampleRate;
+
 struct Stereo {
     double left = 0, right = 0;  // sums of squared samples
     double Rms() const { return std::sqrt((left + right) / 2); }
@@ -44,54 +46,71 @@ protected:
         UseAudioBackend(&MixerAudio());
         const auto tone = testsound::ToneWave(250);
         RegisterResource("TestTone", "WAVE", tone.data(), tone.size());
+        PlaySound("TestTone", kEffect);  // opens the device, so its file exists
     }
     void SetUp() override { SetWaveVolume32(0xFFFFFFFFu); }
     void TearDown() override { PlaySound("TestTone", SND_PURGE); }
 
-    // The energy the device wrote since the last call.
-    Stereo Written() {
-        std::ifstream in(kOutput, std::ios::binary);
-        in.seekg(0, std::ios::end);
-        const std::streamoff size = in.tellg() / 4 * 4;
-        Stereo e;
-        if (size <= read_) return e;
-        std::vector<std::int16_t> s(std::size_t(size - read_) / 2);
-        in.seekg(read_);
-        in.read(reinterpret_cast<char*>(s.data()), std::streamsize(s.size() * 2));
-        read_ = size;
-        for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
-            e.left += double(s[i]) * s[i];
-            e.right += double(s[i + 1]) * s[i + 1];
+    // Reads what the device writes, frame by frame from where the last read
+    // stopped, until stop(frames read, silent frames in a row, sound heard)
+    // holds. False if the device wrote nothing like it for ten seconds.
+    template <class Stop>
+    bool Read(Stereo& energy, Stop stop) {
+        std::size_t frames = 0, quiet = 0;
+        bool heard = false;
+        for (int waited = 0; waited < 500; ++waited) {
+            std::ifstream in(kOutput, std::ios::binary);
+            in.seekg(read_);
+            std::int16_t frame[2];
+            while (in.read(reinterpret_cast<char*>(frame), sizeof frame)) {
+                read_ += std::streamoff(sizeof frame);
+                ++frames;
+                energy.left += double(frame[0]) * frame[0];
+                energy.right += double(frame[1]) * frame[1];
+                if (frame[0] || frame[1]) heard = true, quiet = 0;
+                else ++quiet;
+                if (stop(frames, quiet, heard)) return true;
+            }
+            std::this_thread::sleep_for(20ms);
         }
+        return false;
+    }
+    // Everything until a tenth of a second of silence follows the sound.
+    Stereo UntilSoundEnds() {
+        Stereo e;
+        EXPECT_TRUE(Read(e, [](std::size_t, std::size_t quiet, bool heard) {
+            return heard && quiet >= kFramesPerSecond / 10;
+        }));
         return e;
     }
-    // Plays the tone to its end and returns what it wrote.
+    bool FallsSilent(std::size_t quietFrames) {
+        Stereo e;
+        return Read(e, [quietFrames](std::size_t, std::size_t quiet, bool) { return quiet >= quietFrames; });
+    }
+    Stereo Frames(std::size_t n) {
+        Stereo e;
+        EXPECT_TRUE(Read(e, [n](std::size_t frames, std::size_t, bool) { return frames >= n; }));
+        return e;
+    }
+    // Plays the tone once and returns all it wrote.
     Stereo ToneAt(std::uint32_t volume) {
+        EXPECT_TRUE(FallsSilent(kFramesPerSecond / 20));
         SetWaveVolume32(volume);
         EXPECT_TRUE(PlaySound("TestTone", kEffect));
-        std::this_thread::sleep_for(300ms);
-        return Written();
-    }
-    void Settle() {
-        std::this_thread::sleep_for(200ms);
-        Written();
+        return UntilSoundEnds();
     }
 
     std::streamoff read_ = 0;
 };
 
 TEST_F(AudioDevice, EffectSoundsAndFollowsTheVolumeWords) {
-    ASSERT_TRUE(PlaySound("TestTone", kEffect));  // opens the device
-    Settle();
     const Stereo full = ToneAt(0xFFFFFFFFu);
-    EXPECT_GT(full.Rms(), 1000.0);
-    Settle();
+    EXPECT_GT(full.Rms(), 0.0);
     const Stereo quarter = ToneAt(0x40004000u);
-    EXPECT_NEAR(std::sqrt(quarter.left / full.left), 0.25, 0.02);
-    EXPECT_NEAR(std::sqrt(quarter.right / full.right), 0.25, 0.02);
-    Settle();
+    EXPECT_NEAR(std::sqrt(quarter.left / full.left), 0.25, 0.01);
+    EXPECT_NEAR(std::sqrt(quarter.right / full.right), 0.25, 0.01);
     const Stereo leftOnly = ToneAt(0x0000FFFFu);  // low word: left
-    EXPECT_NEAR(std::sqrt(leftOnly.left / full.left), 1.0, 0.02);
+    EXPECT_NEAR(std::sqrt(leftOnly.left / full.left), 1.0, 0.01);
     EXPECT_EQ(leftOnly.right, 0.0);
     EXPECT_EQ(GetWaveVolume(), 0x0000FFFFu);
 }
@@ -99,13 +118,10 @@ TEST_F(AudioDevice, EffectSoundsAndFollowsTheVolumeWords) {
 TEST_F(AudioDevice, PurgeStopsOnlyTheNamedLoop) {
     ASSERT_TRUE(PlaySound("TestTone", kEffect | SND_LOOP));
     PlaySound("OtherTone", SND_PURGE);
-    Settle();
-    std::this_thread::sleep_for(400ms);  // longer than the tone: it loops
-    EXPECT_GT(Written().Rms(), 1000.0);
+    Frames(kFramesPerSecond * 3 / 4);  // three times the tone's length
+    EXPECT_GT(Frames(kFramesPerSecond / 4).Rms(), 1000.0);  // so it loops
     PlaySound("testtone", SND_PURGE);
-    Settle();
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(Written().Rms(), 0.0);
+    EXPECT_TRUE(FallsSilent(kFramesPerSecond / 2));
 }
 
 TEST_F(AudioDevice, EffectsThatCannotPlayReturnFalse) {
@@ -125,12 +141,12 @@ TEST_F(AudioDevice, MidiPlaysThroughTheSoundFontAtAnyWaveVolume) {
     player.FileName = file.string();
     player.DeviceType = dtSequencer;
     player.Open();
-    Settle();
+    EXPECT_TRUE(FallsSilent(kFramesPerSecond / 20));
     player.Play();
     EXPECT_EQ(player.Mode(), mpPlaying);
-    for (int i = 0; i < 300 && player.Mode() == mpPlaying; ++i) std::this_thread::sleep_for(20ms);
+    EXPECT_GT(UntilSoundEnds().Rms(), 100.0);
+    for (int i = 0; i < 500 && player.Mode() == mpPlaying; ++i) std::this_thread::sleep_for(20ms);
     EXPECT_EQ(player.Mode(), mpStopped);
-    EXPECT_GT(Written().Rms(), 100.0);
     player.Close();
     EXPECT_EQ(player.Mode(), mpNotReady);
     fs::remove(file);

@@ -9,7 +9,6 @@
 #include "platform/audio.h"
 #include "platform/forms.h"
 #include "platform/headless.h"
-#include "platform/headless/audio_headless.h"
 #include "platform/resources.h"
 #include "platform/runtime.h"
 #include "tests/support/sound_files.h"
@@ -30,7 +29,6 @@ class HeadlessAudio : public ::testing::Test {
 protected:
     void SetUp() override {
         headless::Start();
-        headless::ResetAudio();
         const auto tone = testsound::ToneWave(100);
         RegisterResource("TestTone", "WAVE", tone.data(), tone.size());
         const char junk[] = "not a wave at all";
