@@ -124,6 +124,18 @@ TEST_F(AudioDevice, PurgeStopsOnlyTheNamedLoop) {
     EXPECT_TRUE(FallsSilent(kFramesPerSecond / 2));
 }
 
+TEST_F(AudioDevice, EveryEmbeddedSoundDecodes) {
+    std::string last;
+    for (std::size_t i = 0; i < kEmbeddedResourceCount; ++i) {
+        const Resource& r = kEmbeddedResources[i];
+        if (!r.type || std::string(r.type) != "WAVE") continue;
+        EXPECT_TRUE(PlaySound(r.name, kEffect)) << r.name;
+        last = r.name;
+    }
+    EXPECT_FALSE(last.empty());
+    PlaySound(last, SND_PURGE);
+}
+
 TEST_F(AudioDevice, EffectsThatCannotPlayReturnFalse) {
     EXPECT_FALSE(PlaySound("NoSuchSound", kEffect));
     const char junk[] = "RIFF....WAVEjunk that is no wave";
