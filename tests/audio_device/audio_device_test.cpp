@@ -48,7 +48,11 @@ protected:
         RegisterResource("TestTone", "WAVE", tone.data(), tone.size());
         PlaySound("TestTone", kEffect);  // opens the device, so its file exists
     }
-    void SetUp() override { SetWaveVolume32(0xFFFFFFFFu); }
+    void SetUp() override {
+        SetWaveVolume32(0xFFFFFFFFu);
+        std::error_code ec;
+        read_ = std::streamoff(fs::file_size(kOutput, ec) / 4 * 4);  // what earlier tests wrote
+    }
     void TearDown() override { PlaySound("TestTone", SND_PURGE); }
 
     // Reads what the device writes, frame by frame from where the last read
