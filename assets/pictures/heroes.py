@@ -409,30 +409,44 @@ def clear_behind_door(cv, edge):
                 row[x] = None
 
 
+def lean_at(y, top):
+    """How far row y of a peeper is moved by its lean (see Canvas.lean)."""
+    bottom = PEEP_H - 1
+    return int(round(PEEP_LEAN * min(1.0, max(0.0, (bottom - y) / (bottom - top)))))
+
+
 def fourth_peeper(shift, door=True):
     """Fourth leaning out past the door edge, moved `shift` pixels back
-    (left) behind it; his hand stays on the edge until he lets go."""
+    (left) behind it; his hand stays on the edge until he lets go.
+    The silhouette is drawn upright and sheared; the details are then
+    placed on the leaning body so they keep their shapes."""
     cv = Canvas(PEEP_W, PEEP_H)
     dx = -shift - PEEP_LEAN
-    pt = lambda x, y: (x + dx, y)
-    cv.paint(limb(pt(10, 72), pt(14, 98), 16, 14), 'trousers', shade=2, dim=1)
-    cv.paint(limb(pt(26, 72), pt(28, 98), 16, 14), 'trousers', shade=2)
-    body = polygon([pt(x, y) for x, y in
+    top = 27
+    up = lambda x, y: (x + dx, y)
+    on = lambda x, y: (x + dx + lean_at(y, top), y)
+    cv.paint(limb(up(10, 72), up(14, 98), 16, 14), 'trousers', shade=2, dim=1)
+    cv.paint(limb(up(26, 72), up(28, 98), 16, 14), 'trousers', shade=2)
+    body = polygon([up(x, y) for x, y in
                     [(6, 32), (14, 26), (42, 25), (49, 30), (50, 48), (46, 76),
                      (2, 76)]])
     cv.paint(body, 'jacket', shade=3, light=1)
     cv.paint({(x, y) for x, y in body if y >= 71}, 'jacket', shade=2, light=0, dim=1)
-    cv.paint(rect(28 + dx, 24, 37 + dx, 29), 'skin', shade=2, light=0, dim=1)
-    cv.paint(polygon([pt(x, y) for x, y in
+    cv.paint(rect(28 + dx, 20, 37 + dx, 29), 'skin', shade=2, light=0, dim=1)
+    cv.lean(PEEP_LEAN, top, PEEP_H - 1)
+    cv.paint(polygon([on(x, y) for x, y in
                       [(20, 27), (28, 24), (33, 31), (38, 24), (45, 27), (43, 32),
                        (33, 35), (22, 32)]]), 'collar', shade=1, light=1)
-    for y in range(35, 71):
-        cv.put(31 + dx - (y - 35) // 9, y, ('jacket', SHADE))
-    cv.paint(rect(36 + dx, 40, 44 + dx, 49), 'jacket', shade=1, light=1)
-    cv.paint(rect(35 + dx, 38, 45 + dx, 41), 'jacket', shade=1, light=1, dim=1)
-    cv.paint(rect(33 + dx, 56, 42 + dx, 65), 'jacket', shade=1, light=1)
-    fourth_arm(cv, [pt(45, 31), pt(50, 50), pt(47, 66)])
-    cv.lean(PEEP_LEAN, 27, PEEP_H - 1)
+    for p0, p1 in ((on(33, 35), on(31, 70)),):
+        for x, y in line(p0, p1):
+            cv.put(x, y, ('jacket', SHADE))
+    cv.paint(polygon([on(x, y) for x, y in [(36, 40), (44, 40), (44, 49), (36, 49)]]),
+             'jacket', shade=1, light=1)
+    cv.paint(polygon([on(x, y) for x, y in [(35, 38), (45, 38), (45, 42), (35, 42)]]),
+             'jacket', shade=1, light=1, dim=1)
+    cv.paint(polygon([on(x, y) for x, y in [(34, 56), (43, 56), (43, 66), (34, 66)]]),
+             'jacket', shade=1, light=1)
+    fourth_arm(cv, [on(45, 31), on(49, 50), on(46, 66)])
     x0, y0 = FOURTH_FACE_X - shift, FOURTH_FACE_Y
     cv.paint(grid_mask(x0, y0, FOURTH_FACE), 'skin', shade=2, light=1)
     cv.paint(grid_mask(x0, y0, FOURTH_FACE, 'B'), 'beard', shade=1, light=1)
@@ -623,28 +637,31 @@ EIGHTH_FACE = [
 
 
 def eighth_peeper(shift, door=True):
-    """Eighth leaning out past the door edge, `shift` pixels back behind it."""
+    """Eighth leaning out past the door edge, `shift` pixels back behind it
+    (drawn like Fourth's: an upright silhouette sheared, details on top)."""
     cv = Canvas(PEEP_W, PEEP_H)
     dx = -shift - PEEP_LEAN
-    pt = lambda x, y: (x + dx, y)
-    cv.paint(limb(pt(14, 76), pt(17, 98), 11, 10), 'trousers', shade=2, dim=1)
-    cv.paint(limb(pt(26, 76), pt(28, 98), 11, 10), 'trousers', shade=2)
-    coat = polygon([pt(x, y) for x, y in
+    top = 22
+    up = lambda x, y: (x + dx, y)
+    on = lambda x, y: (x + dx + lean_at(y, top), y)
+    cv.paint(limb(up(14, 76), up(17, 98), 11, 10), 'trousers', shade=2, dim=1)
+    cv.paint(limb(up(26, 76), up(28, 98), 11, 10), 'trousers', shade=2)
+    coat = polygon([up(x, y) for x, y in
                     [(10, 25), (16, 20), (33, 20), (39, 25), (40, 45), (42, 80),
                      (6, 80), (8, 45)]])
     cv.paint(coat, 'coat', shade=2, light=1)
-    cv.paint(rect(22 + dx, 17, 29 + dx, 22), 'skin', shade=2, light=0, dim=1)
-    cv.paint(polygon([pt(x, y) for x, y in
+    cv.paint(rect(22 + dx, 14, 29 + dx, 22), 'skin', shade=2, light=0, dim=1)
+    cv.paint(rect(6 + dx, 50, 42 + dx, 53), 'coat', shade=1, light=0, dim=1)    # belt
+    cv.lean(PEEP_LEAN, top, PEEP_H - 1)
+    cv.paint(polygon([on(x, y) for x, y in
                       [(16, 21), (22, 19), (25, 26), (28, 19), (35, 21), (32, 29),
                        (25, 31), (19, 29)]]), 'coat', shade=1, light=1)
-    cv.paint(rect(6 + dx, 50, 42 + dx, 53), 'coat', shade=1, light=0, dim=1)
-    for y in (33, 40, 46, 58, 66, 74):
-        cv.put(26 + dx, y, ('coat', LINE))
-    eighth_arm(cv, [pt(36, 25), pt(40, 43), pt(38, 59)])
-    cv.lean(PEEP_LEAN, 22, PEEP_H - 1)
-    dx = -shift
-    x0, y0 = EIGHTH_FACE_X + dx, EIGHTH_FACE_Y
-    cv.paint(limb(pt(34, 11), pt(36, 22), 4, 3), 'hair', shade=1, light=1)
+    for y in (34, 41, 46, 58, 66, 74):
+        cv.put(on(27, y)[0], y, ('coat', LINE))
+    cv.paint(polygon([on(x, y) for x, y in [(23, 49), (28, 49), (28, 54), (23, 54)]]),
+             'trousers', shade=1, light=1)    # buckle
+    eighth_arm(cv, [on(36, 25), on(39, 43), on(37, 59)])
+    x0, y0 = EIGHTH_FACE_X - shift, EIGHTH_FACE_Y
     cv.paint(grid_mask(x0, y0, EIGHTH_FACE, 'SLEbmnfepgw'), 'skin', shade=2, light=1)
     cv.paint(grid_mask(x0, y0, EIGHTH_FACE, 'H'), 'hair', shade=2, light=1)
     cv.stamp(x0, y0, EIGHTH_FACE, EIGHTH_HEAD_KEY)
