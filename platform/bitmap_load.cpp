@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <new>
 
 #include "platform/graphics.h"
 #include "platform/picture_codec.h"
@@ -19,7 +20,13 @@ bool IsPNG(const std::uint8_t* data, std::size_t size) {
 
 void TBitmap::LoadFromBMPData(const std::uint8_t* data, std::size_t size) {
     const BMPLayout layout = CheckBMPFile(data, size);
-    DecodedPicture pic = DecodeBMPWithSDL(data, size, layout);
+    DecodedPicture pic;
+    try {
+        pic = DecodeBMPWithSDL(data, size, layout);
+    } catch (const std::bad_alloc&) {
+        throw EGraphicError("Not enough memory for a " + std::to_string(layout.width) + " x " +
+                            std::to_string(layout.height) + " picture");
+    }
     width_ = pic.width;
     height_ = pic.height;
     pixels_ = std::move(pic.pixels);

@@ -20,8 +20,11 @@ std::uint32_t U32(const std::uint8_t* p) {
 
 // Walks an RLE8/RLE4 stream the way a decoder would, without writing, and
 // makes sure it ends with its end-of-picture mark inside the buffer and never
-// leaves the picture.
-void CheckRLE(const std::uint8_t* p, std::size_t n, int width, int height, bool rle4) {
+// leaves the picture. Some writers pad each row's runs to a multiple of four
+// pixels; the decoder's rows (one byte a pixel, 32-bit aligned) have room for
+// that padding, which stays invisible, so runs may reach that far.
+void CheckRLE(const std::uint8_t* p, std::size_t n, int pictureWidth, int height, bool rle4) {
+    const long long width = (pictureWidth + 3LL) / 4 * 4;
     std::size_t i = 0;
     long long x = 0, row = 0;  // row counts up from the bottom
     auto need = [&](std::size_t k) {

@@ -110,9 +110,16 @@ public:
     void Repaint();  // fill with Color, draw the visible client-aligned images
     void Resized();  // the backend calls this when the screen size changed
 
+    // For the loop: sizes the surface for the window state (screen size when
+    // maximised or borderless), running OnResize on a change if notify.
+    void FitSurface(bool notify);
+    // The canvas changes since the last call, merged.
+    std::vector<TRect> TakeDirtyRects();
+
 private:
     bool visible_ = false;
     std::unique_ptr<TBitmap> surface_;
+    std::unique_ptr<DirtySink> dirty_;
     std::vector<std::unique_ptr<TImage>> images_;
     std::vector<std::unique_ptr<TTimer>> timers_;
 };
@@ -146,8 +153,12 @@ public:
     HWND Handle() const { return HWND(this); }
     void HideWindow() {}  // there is no separate application window here
 
+    // The application owns adopted forms; the first one is the main form.
     void Adopt(TForm* form);
+    void Forget(TForm* form);  // a form being destroyed
     const std::vector<TForm*>& Forms() const { return forms_; }
+    // Back to a fresh application: frees the forms, clears the hook (tests).
+    void Reset();
 
 private:
     bool terminated_ = false;

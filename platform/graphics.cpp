@@ -29,6 +29,24 @@ void CheckSize(int width, int height) {
         throw EGraphicError("Bitmap too large: " + std::to_string(width) + " x " + std::to_string(height));
 }
 
+// Fills n pixels of a row. Plain std::fill compiles to one 4-byte store at a
+// time, several times slower than memset on long rows; black (all zero bytes)
+// goes to memset, and on x86 long rows use the string store, which runs at
+// memset's speed for any colour.
+inline void FillRow(TColor* p, std::size_t n, TColor c) {
+    if (c == 0) {
+        std::memset(p, 0, n * sizeof(TColor));
+        return;
+    }
+#if defined(__GNUC__) && defined(__x86_64__)
+    if (n >= 256) {
+        asm volatile("rep stosl" : "+D"(p), "+c"(n) : "a"(c) : "memory");
+        return;
+    }
+#endif
+    std::fill(p, p + n, c);
+}
+
 // Copies a w x h block between bitmaps (possibly the same one), clipped on
 // both. Returns the destination rectangle actually written.
 TRect Blit(TBitmap* dst, long long dx, long long dy, const TBitmap* src, long long sx, long long sy,
@@ -143,10 +161,7 @@ void TCanvas::FillRect(const TRect& r) {
     const TRect c = Intersect(r, ClipRect());
     if (c.Empty()) return;
     const TColor color = Plain(Brush.Color);
-    for (int y = c.Top; y < c.Bottom; ++y) {
-        TColor* row = target_->ScanLine(y);
-        std::fill(row + c.Left, row + c.Right, color);
-    }
+    for (int y = c.Top; y < c.Bottom; ++y) FillRow(target_->ScanLine(y) + c.Left, std::size_t(c.Width()), color);
     if (sink_) sink_->MarkDirty(c);
 }
 

@@ -113,6 +113,22 @@ TEST(CanvasFillRect, LeavesOutRightAndBottomEdgesAndClips) {
     }
 }
 
+TEST(CanvasFillRect, LongRowsKeepTheirEdgesInEveryColour) {
+    for (TColor colour : {clRed, clBlack, TColor(0x123456)}) {
+        TBitmap bmp(700, 3);
+        bmp.Canvas()->Brush.Color = colour;
+        bmp.Canvas()->FillRect(Rect(5, 1, 690, 2));
+        int filled = 0;
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 700; ++x) {
+                const bool inside = y == 1 && x >= 5 && x < 690;
+                ASSERT_EQ(bmp.ScanLine(y)[x], inside ? colour : clWhite) << x << "," << y;
+                filled += inside;
+            }
+        EXPECT_EQ(filled, 685);
+    }
+}
+
 TEST(CanvasPixels, OffCanvasSetIsIgnoredAndGetIsBlack) {
     TBitmap bmp(3, 2);  // white
     TCanvas* cv = bmp.Canvas();

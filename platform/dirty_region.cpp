@@ -1,0 +1,96 @@
+#include "platform/dirty_region.h"
+
+#include <algorithm>
+
+namespace platform {
+
+void DirtyRegion::Resize(int width, int height) {
+    width_ = std::max(0, width);
+    height_ = std::max(0, height);
+    cols_ = (width_ + kTile - 1) / kTile;
+    rows_ = (height_ + kTile - 1) / kTile;
+    boxes_.assign(std::size_t(cols_) * rows_, Box{});
+    touched_.clear();
+}
+
+void DirtyRegion::Mark(const TRect& rect) {
+    int l = std::max(rect.Left, 0), t = std::max(rect.Top, 0);
+    int r = std::min(rect.Right, width_), b = std::min(rect.Bottom, height_);
+    if (r <= l || b <= t) return;
+    for (int ty = t / kTile; ty <= (b - 1) / kTile; ++ty) {
+        int y0 = ty * kTile;
+        int bt = std::max(t, y0) - y0, bb = std::min(b, y0 + kTile) - y0;
+        for (int tx = l / kTile; tx <= (r - 1) / kTile; ++tx) {
+            int x0 = tx * kTile;
+            int bl = std::max(l, x0) - x0, br = std::min(r, x0 + kTile) - x0;
+            int index = ty * cols_ + tx;
+            Box& box = boxes_[index];
+            if (box.r == 0) {
+                box = Box{std::int16_t(bl), std::int16_t(bt), std::int16_t(br), std::int16_t(bb)};
+                touched_.push_back(index);
+            } else {
+                box.l = std::min<std::int16_t>(box.l, std::int16_t(bl));
+                box.t = std::min<std::int16_t>(box.t, std::int16_t(bt));
+                box.r = std::max<std::int16_t>(box.r, std::int16_t(br));
+                box.b = std::max<std::int16_t>(box.b, std::int16_t(bb));
+            }
+        }
+    }
+}
+
+void DirtyRegion::MarkAll() { Mark(Rect(0, 0, width_, height_)); }
+
+void DirtyRegion::Clear() {
+    for (int index : touched_) boxes_[index] = Box{};
+    touched_.clear();
+}
+
+std::vector<TRect> DirtyRegion::Take() {
+    std::vector<TRect> out;
+    if (touched_.empty()) return out;
+    std::sort(touched_.begin(), touched_.end());
+    // Runs along each tile row: a box that reaches its tile's right edge joins
+    // the next tile's box when that one starts at the left edge with the same
+    // vertical extent.
+    int currentRow = -1;
+    std::size_t rowStart = 0;
+    for (std::size_t i = 0; i < touched_.size(); ++i) {
+        int index = touched_[i];
+        int ty = index / cols_, tx = index % cols_;
+        const Box& box = boxes_[index];
+        TRect rect = Rect(tx * kTile + box.l, ty * kTile + box.t, tx * kTile + box.r, ty * kTile + box.b);
+        if (ty != currentRow) {
+            rowStart = out.size();
+            currentRow = ty;
+        }
+        if (out.size() > rowStart) {
+            TRect& last = out.back();
+            if (last.Right == rect.Left && box.l == 0 && last.Top == rect.Top && last.Bottom == rect.Bottom &&
+                last.Right % kTile == 0) {
+                last.Right = rect.Right;
+                continue;
+            }
+        }
+        out.push_back(rect);
+    }
+    // Stack rectangles of adjacent rows that have the same horizontal extent.
+    std::vector<TRect> merged;
+    merged.reserve(out.size());
+    for (const TRect& rect : out) {
+        bool joined = false;
+        for (auto it = merged.rbegin(); it != merged.rend(); ++it) {
+            if (it->Bottom < rect.Top - kTile) break;
+            if (it->Left == rect.Left && it->Right == rect.Right && it->Bottom == rect.Top &&
+                rect.Top % kTile == 0) {
+                it->Bottom = rect.Bottom;
+                joined = true;
+                break;
+            }
+        }
+        if (!joined) merged.push_back(rect);
+    }
+    Clear();
+    return merged;
+}
+
+}  // namespace platform

@@ -1,0 +1,190 @@
+// The backend without a display: a virtual clock, cursor and screen. The
+// clock jumps straight to the next due timer, or follows the wall clock with
+// --realtime.
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "platform/backend.h"
+#include "platform/headless.h"
+#include "platform/loop.h"
+
+namespace platform {
+
+namespace {
+
+class HeadlessBackend;
+HeadlessBackend* active = nullptr;
+
+class HeadlessBackend : public Backend {
+public:
+    explicit HeadlessBackend(const RunOptions& options)
+        : realtime_(options.realtime),
+          width_(options.screenWidth),
+          height_(options.screenHeight),
+          start_(std::chrono::steady_clock::now()) {
+        active = this;
+    }
+    ~HeadlessBackend() override {
+        if (active == this) active = nullptr;
+    }
+
+    const char* Name() const override { return "headless"; }
+
+    std::int64_t Now() override {
+        if (!realtime_) return now_;
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_)
+            .count();
+    }
+
+    void WaitEvents(std::int64_t deadline) override {
+        if (!Loop().queue.empty() || CallsPending()) return;
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (woken_) {
+            woken_ = false;
+            return;
+        }
+        if (realtime_) {
+            auto wake = [this] { return woken_; };
+            if (deadline < 0) cv_.wait(lock, wake);
+            else cv_.wait_until(lock, start_ + std::chrono::milliseconds(deadline), wake);
+        } else if (deadline > now_) {
+            now_ = deadline;
+        } else if (deadline < 0) {
+            // Nothing is due on the virtual clock: only another thread can
+            // bring work now.
+            cv_.wait(lock, [this] { return woken_; });
+        }
+        woken_ = false;
+    }
+
+    void Wake() override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        woken_ = true;
+        cv_.notify_all();
+    }
+
+    void Present(TForm*, const std::vector<TRect>&, bool) override {}
+
+    int ScreenWidth() override { return width_; }
+    int ScreenHeight() override { return height_; }
+    bool GetCursorPos(TPoint* p) override {
+        *p = cursor_;
+        return true;
+    }
+    bool SetCursorPos(int x, int y) override {
+        if (setCursorFails_) return false;
+        cursor_ = Point(x, y);
+        return true;
+    }
+    void SetCursorVisible(bool) override {}
+    void SetCursorShape(const void*) override {}
+    void SetScreenSaverRunning(bool) override {}
+    std::unique_ptr<TBitmap> CaptureDesktop() override {
+        if (desktop_) return FitPicture(*desktop_, width_, height_);
+        return FallbackDesktop(width_, height_);
+    }
+    bool HasDisplay() override { return false; }
+
+    void AdvanceClockTo(std::int64_t t) {
+        if (!realtime_ && t > now_) now_ = t;
+    }
+
+    bool realtime_;
+    std::int64_t now_ = 0;
+    int width_, height_;
+    TPoint cursor_{};
+    bool setCursorFails_ = false;
+    std::unique_ptr<TBitmap> desktop_;
+    std::chrono::steady_clock::time_point start_;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool woken_ = false;
+};
+
+HeadlessBackend& Active() {
+    CurrentBackend();
+    if (!active) throw std::logic_error("the headless backend is not running");
+    return *active;
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeHeadlessBackend(const RunOptions& options) {
+    return std::make_unique<HeadlessBackend>(options);
+}
+
+std::function<void(bool)> HeadlessFailEffectsHook;
+std::function<void(bool)> HeadlessFailMusicHook;
+
+}  // namespace platform
+
+namespace headless {
+
+using namespace platform;
+
+void Start(int screenWidth, int screenHeight, unsigned seed) {
+    Application->Reset();
+    RunOptions options;
+    options.headless = true;
+    options.screenWidth = screenWidth;
+    options.screenHeight = screenHeight;
+    options.seed = seed;
+    InstallBackend(MakeHeadlessBackend(options), options);
+    ClearTraceLog();
+}
+
+bool AdvanceUntil(const std::function<bool()>& done, std::int64_t maxMs) {
+    HeadlessBackend& backend = Active();
+    std::int64_t target = backend.Now() + maxMs;
+    for (;;) {
+        HandlePending();
+        if (done && done()) return true;
+        if (Application->Terminated()) {
+            DispatchRemainingMessages();
+            return false;
+        }
+        std::int64_t next = NextDeadline();
+        if (backend.Now() >= target && (next < 0 || next > backend.Now())) return false;
+        if (next < 0 || next > target) next = target;
+        backend.WaitEvents(next);
+    }
+}
+
+void Advance(std::int64_t ms) { AdvanceUntil(nullptr, ms); }
+
+void Inject(const TMsg& msg) { PostInput(msg); }
+
+void MoveCursor(int x, int y) { Active().cursor_ = Point(x, y); }
+
+void SetScreenSize(int width, int height) {
+    HeadlessBackend& backend = Active();
+    backend.width_ = width;
+    backend.height_ = height;
+    for (TForm* form : Application->Forms()) form->Resized();
+    PresentChanges();
+}
+
+void SetDesktopPicture(const TBitmap& picture) {
+    auto copy = std::make_unique<TBitmap>();
+    copy->Assign(picture);
+    Active().desktop_ = std::move(copy);
+}
+
+void SetCursorPosFails(bool fails) { Active().setCursorFails_ = fails; }
+
+void FailEffects(bool fail) {
+    if (HeadlessFailEffectsHook) HeadlessFailEffectsHook(fail);
+}
+void FailMusic(bool fail) {
+    if (HeadlessFailMusicHook) HeadlessFailMusicHook(fail);
+}
+
+const TBitmap* OutputWindow() {
+    TForm* top = TopVisibleForm();
+    return top ? top->Surface() : nullptr;
+}
+
+TForm* TopForm() { return TopVisibleForm(); }
+
+}  // namespace headless

@@ -1,0 +1,282 @@
+// Run options, the backend in use, program time and the event trace.
+#include "platform/runtime.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <mutex>
+
+#include "platform/backend.h"
+#include "platform/loop.h"
+
+namespace {
+
+RunOptions currentOptions;
+std::unique_ptr<platform::Backend> backend;
+bool started = false;
+std::recursive_mutex backendMutex;
+
+std::mutex traceMutex;
+std::FILE* traceFile = nullptr;
+std::vector<TraceRecord> traceLog;
+
+[[noreturn]] void BadValue(const std::string& option, const std::string& value, const char* expected) {
+    throw EUsage("bad value for --" + option + ": \"" + value + "\" (" + expected + ")\n" + UsageText());
+}
+
+// Whole numbers only: no sign, no blanks, no trailing text.
+template <class T>
+T ParseNumber(const std::string& option, const std::string& value, T min, T max, const char* expected,
+              bool allowHex = false) {
+    const char* first = value.data();
+    const char* last = value.data() + value.size();
+    int base = 10;
+    if (allowHex && value.size() > 2 && value[0] == '0' && (value[1] == 'x' || value[1] == 'X')) {
+        first += 2;
+        base = 16;
+    }
+    unsigned long long n = 0;
+    if (first == last || *first == '+' || *first == '-') BadValue(option, value, expected);
+    auto [end, ec] = std::from_chars(first, last, n, base);
+    if (ec != std::errc() || end != last || n < (unsigned long long)min || n > (unsigned long long)max)
+        BadValue(option, value, expected);
+    return T(n);
+}
+
+std::string JsonString(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                out += buf;
+            } else {
+                out += char(c);
+            }
+        }
+    }
+    return out + "\"";
+}
+
+void OpenTrace(const std::string& path) {
+    std::lock_guard<std::mutex> lock(traceMutex);
+    if (traceFile) std::fclose(traceFile);
+    traceFile = nullptr;
+    if (path.empty()) return;
+    traceFile = std::fopen(path.c_str(), "w");
+    if (!traceFile) throw std::runtime_error("cannot write the trace file " + path + ": " + std::strerror(errno));
+}
+
+void PrepareRecordDir(const std::string& dir) {
+    if (dir.empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!std::filesystem::is_directory(dir))
+        throw std::runtime_error("cannot create the record folder " + dir + (ec ? ": " + ec.message() : ""));
+}
+
+}  // namespace
+
+std::string UsageText() {
+    return "usage: zendrikss [/s | /p WINDOW | /a | /c] [options]\n"
+           "  /s, -s, s       run the screen saver\n"
+           "  /p WINDOW       paint the preview into the X11 window WINDOW\n"
+           "  /a              return at once\n"
+           "  /c or anything else: the settings dialog\n"
+           "options (anywhere on the line):\n"
+           "  --headless            no display and no audio device; a virtual clock\n"
+           "  --realtime            with --headless: the virtual clock follows the wall clock\n"
+           "  --screen=WxH          with --headless: the screen size (default 800x600)\n"
+           "  --run-ms=N            after N ms of program time, close as if a key was pressed\n"
+           "  --seed=N              seed the random numbers with N plus the program's seconds\n"
+           "  --record=DIR          write the output window as DIR/000001.png, ...\n"
+           "  --record-every-ms=N   how often to record (default 100)\n"
+           "  --trace=FILE          write one JSON line per platform event\n"
+           "  --root                draw on the root window (screen saver framework)\n"
+           "  --window-id=ID        draw into the X11 window ID (decimal or 0x hex)\n"
+           "  --desktop=FILE        take the desktop snapshot from a picture file\n";
+}
+
+std::vector<std::string> ParseRunOptions(const std::vector<std::string>& args, RunOptions& out) {
+    std::vector<std::string> rest;
+    bool screenGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--") {  // everything after belongs to the program
+            rest.insert(rest.end(), args.begin() + i + 1, args.end());
+            break;
+        }
+        if (arg.rfind("--", 0) != 0) {
+            rest.push_back(arg);
+            continue;
+        }
+        std::string name = arg.substr(2), value;
+        bool hasValue = false;
+        if (auto eq = name.find('='); eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name.resize(eq);
+            hasValue = true;
+        }
+        auto flag = [&](bool& target) {
+            if (hasValue) throw EUsage("--" + name + " takes no value\n" + UsageText());
+            target = true;
+        };
+        auto needValue = [&]() {
+            if (!hasValue || value.empty()) throw EUsage("--" + name + " needs a value: --" + name + "=...\n" + UsageText());
+        };
+        if (name == "headless") {
+            flag(out.headless);
+        } else if (name == "realtime") {
+            flag(out.realtime);
+        } else if (name == "root") {
+            flag(out.root);
+        } else if (name == "screen") {
+            needValue();
+            auto x = value.find_first_of("xX");
+            if (x == std::string::npos) BadValue(name, value, "width x height, like 800x600");
+            out.screenWidth = ParseNumber<int>(name, value.substr(0, x), 1, 16384, "width x height, 1 to 16384 each");
+            out.screenHeight = ParseNumber<int>(name, value.substr(x + 1), 1, 16384, "width x height, 1 to 16384 each");
+            screenGiven = true;
+        } else if (name == "run-ms") {
+            needValue();
+            out.runMs = ParseNumber<std::int64_t>(name, value, 0, std::int64_t(1) << 50, "milliseconds");
+        } else if (name == "seed") {
+            needValue();
+            out.seed = ParseNumber<unsigned>(name, value, 0, 0xFFFFFFFFu, "a whole number below 2^32");
+        } else if (name == "record") {
+            needValue();
+            out.recordDir = value;
+        } else if (name == "record-every-ms") {
+            needValue();
+            out.recordEveryMs = ParseNumber<int>(name, value, 1, 1 << 30, "milliseconds, at least 1");
+        } else if (name == "trace") {
+            needValue();
+            out.traceFile = value;
+        } else if (name == "window-id") {
+            needValue();
+            out.windowId = ParseNumber<unsigned long>(name, value, 1, 0xFFFFFFFFul, "a window id, decimal or 0x hex", true);
+        } else if (name == "desktop") {
+            needValue();
+            out.desktopFile = value;
+        } else {
+            throw EUsage("unknown option " + arg + "\n" + UsageText());
+        }
+    }
+    if (screenGiven && !out.headless) throw EUsage("--screen works only with --headless\n" + UsageText());
+    return rest;
+}
+
+namespace platform {
+
+Backend& CurrentBackend() {
+    std::lock_guard<std::recursive_mutex> lock(backendMutex);
+    if (!backend) {
+        RunOptions defaults;
+        defaults.headless = true;
+        currentOptions = defaults;
+        backend = MakeHeadlessBackend(defaults);
+    }
+    return *backend;
+}
+
+bool BackendStarted() { return started; }
+
+void InstallBackend(std::unique_ptr<Backend> next, const RunOptions& options) {
+    std::lock_guard<std::recursive_mutex> lock(backendMutex);
+    currentOptions = options;
+    backend = std::move(next);
+    started = true;
+    ResetLoop();
+}
+
+}  // namespace platform
+
+void StartPlatform(const RunOptions& options) {
+    if (started) return;
+    OpenTrace(options.traceFile);
+    PrepareRecordDir(options.recordDir);
+    currentOptions = options;  // the backend reads them while it starts
+    auto next = options.headless ? platform::MakeHeadlessBackend(options) : platform::MakeSdlBackend(options);
+    platform::InstallBackend(std::move(next), options);
+}
+
+void StopPlatform() {
+    {
+        std::lock_guard<std::recursive_mutex> lock(backendMutex);
+        backend.reset();
+        started = false;
+    }
+    std::lock_guard<std::mutex> lock(traceMutex);
+    if (traceFile) std::fclose(traceFile);
+    traceFile = nullptr;
+}
+
+const RunOptions& CurrentOptions() { return currentOptions; }
+
+std::int64_t ProgramMs() { return platform::CurrentBackend().Now(); }
+
+unsigned TimeSeed() {
+    if (currentOptions.seed) return *currentOptions.seed + unsigned(ProgramMs() / 1000);
+    return unsigned(std::time(nullptr));
+}
+
+TraceField F(const std::string& key, const std::string& value) { return {key, JsonString(value)}; }
+TraceField F(const std::string& key, const char* value) { return {key, JsonString(value ? value : "")}; }
+TraceField F(const std::string& key, long long value) { return {key, std::to_string(value)}; }
+TraceField F(const std::string& key, int value) { return {key, std::to_string(value)}; }
+TraceField F(const std::string& key, unsigned value) { return {key, std::to_string(value)}; }
+TraceField F(const std::string& key, unsigned long value) { return {key, std::to_string(value)}; }
+TraceField F(const std::string& key, bool value) { return {key, value ? "true" : "false"}; }
+
+void TraceEvent(const std::string& ev, std::initializer_list<TraceField> fields) {
+    std::int64_t t = ProgramMs();
+    std::string line = "{\"t\":" + std::to_string(t) + ",\"ev\":" + JsonString(ev);
+    for (const TraceField& f : fields) line += "," + JsonString(f.key) + ":" + f.json;
+    line += "}";
+    std::lock_guard<std::mutex> lock(traceMutex);
+    if (traceFile) {
+        std::fputs(line.c_str(), traceFile);
+        std::fputc('\n', traceFile);
+        std::fflush(traceFile);
+    }
+    traceLog.push_back(TraceRecord{t, ev, std::move(line)});
+}
+
+std::string TraceRecord::Get(const std::string& key) const {
+    std::string needle = "{" + JsonString(key) + ":";
+    auto pos = line.find(needle);
+    if (pos != 0) {
+        needle[0] = ',';
+        pos = line.find(needle);
+    }
+    if (pos == std::string::npos) return "";
+    pos += needle.size();
+    std::size_t end = pos;
+    if (end < line.size() && line[end] == '"') {
+        for (++end; end < line.size() && line[end] != '"'; ++end)
+            if (line[end] == '\\') ++end;
+        ++end;
+    } else {
+        while (end < line.size() && line[end] != ',' && line[end] != '}') ++end;
+    }
+    return line.substr(pos, end - pos);
+}
+
+const std::vector<TraceRecord>& TraceLog() { return traceLog; }
+
+void ClearTraceLog() {
+    std::lock_guard<std::mutex> lock(traceMutex);
+    traceLog.clear();
+}

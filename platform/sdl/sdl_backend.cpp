@@ -1,0 +1,310 @@
+// The real backend: one borderless output window at screen size at (0, 0)
+// showing the top visible screen form, presented through the window surface
+// with only the changed rectangles; SDL input as window messages; timers on
+// SDL's millisecond clock.
+#include <SDL.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/backend.h"
+#include "platform/loop.h"
+#include "platform/sdl/keys.h"
+#include "platform/x11/root_capture.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::uintptr_t MK_LBUTTON = 0x0001, MK_RBUTTON = 0x0002, MK_SHIFT = 0x0004, MK_CONTROL = 0x0008,
+                         MK_MBUTTON = 0x0010;
+constexpr std::intptr_t HTCLIENT = 1;
+
+std::intptr_t PackPoint(int x, int y) { return std::intptr_t((std::uint32_t(y & 0xFFFF) << 16) | std::uint32_t(x & 0xFFFF)); }
+
+class SdlBackend : public Backend {
+public:
+    explicit SdlBackend(const RunOptions&) {
+        x11::InstallQuietErrorHandler();
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // the saver flag decides
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+            throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
+        start_ = SDL_GetTicks64();
+        wakeEvent_ = SDL_RegisterEvents(1);
+        ReadScreenSize();
+    }
+
+    ~SdlBackend() override {
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    const char* Name() const override { return "sdl"; }
+
+    std::int64_t Now() override { return std::int64_t(SDL_GetTicks64() - start_); }
+
+    void WaitEvents(std::int64_t deadline) override {
+        SDL_Event event;
+        bool any = false;
+        while (SDL_PollEvent(&event)) {
+            Translate(event);
+            any = true;
+        }
+        if (any || !Loop().queue.empty() || CallsPending()) return;
+        std::int64_t now = Now();
+        if (deadline >= 0 && deadline <= now) return;
+        int got = deadline < 0 ? SDL_WaitEvent(&event)
+                               : SDL_WaitEventTimeout(&event, int(std::min<std::int64_t>(deadline - now, INT_MAX)));
+        if (!got) return;
+        Translate(event);
+        while (SDL_PollEvent(&event)) Translate(event);
+    }
+
+    void Wake() override {
+        SDL_Event event{};
+        event.type = wakeEvent_;
+        SDL_PushEvent(&event);
+    }
+
+    void Present(TForm* top, const std::vector<TRect>& rects, bool whole) override {
+        if (!top || !IsScreenForm(top)) {
+            if (window_ && shown_) SDL_HideWindow(window_);
+            shown_ = nullptr;
+            shownHandle_ = 0;
+            return;
+        }
+        if (!window_ && !CreateWindow()) return;
+        if (shown_ != top) {
+            if (!shown_) {
+                SDL_ShowWindow(window_);
+                SDL_RaiseWindow(window_);
+            }
+            shown_ = top;
+            shownHandle_ = top->Handle();
+            whole = true;
+        }
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (!surface) return;
+        const TBitmap* bmp = top->Surface();
+        if (whole) {
+            SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+            Copy(bmp, surface, Rect(0, 0, bmp->Width(), bmp->Height()));
+            SDL_UpdateWindowSurface(window_);
+            return;
+        }
+        sdlRects_.clear();
+        for (const TRect& r : rects) {
+            TRect clipped = Rect(std::max(r.Left, 0), std::max(r.Top, 0), std::min({r.Right, bmp->Width(), surface->w}),
+                                 std::min({r.Bottom, bmp->Height(), surface->h}));
+            if (clipped.Empty()) continue;
+            Copy(bmp, surface, clipped);
+            sdlRects_.push_back(SDL_Rect{clipped.Left, clipped.Top, clipped.Width(), clipped.Height()});
+        }
+        if (!sdlRects_.empty()) SDL_UpdateWindowSurfaceRects(window_, sdlRects_.data(), int(sdlRects_.size()));
+    }
+
+    int ScreenWidth() override { return width_; }
+    int ScreenHeight() override { return height_; }
+
+    bool GetCursorPos(TPoint* p) override {
+        int x = 0, y = 0;
+        SDL_GetGlobalMouseState(&x, &y);
+        *p = Point(x, y);
+        return true;
+    }
+    bool SetCursorPos(int x, int y) override { return SDL_WarpMouseGlobal(x, y) == 0; }
+    void SetCursorVisible(bool visible) override {
+        cursorVisible_ = visible;
+        SDL_ShowCursor(visible && !noShape_ ? SDL_ENABLE : SDL_DISABLE);
+    }
+    void SetCursorShape(const void* shape) override {
+        noShape_ = shape == nullptr;
+        SDL_ShowCursor(cursorVisible_ && !noShape_ ? SDL_ENABLE : SDL_DISABLE);
+    }
+    void SetScreenSaverRunning(bool running) override {
+        if (running) SDL_DisableScreenSaver();
+        else SDL_EnableScreenSaver();
+    }
+    std::unique_ptr<TBitmap> CaptureDesktop() override {
+        auto root = x11::CaptureRoot();
+        if (!root) return FallbackDesktop(width_, height_);
+        return FitPicture(*root, width_, height_);
+    }
+    bool HasDisplay() override { return true; }
+
+private:
+    bool CreateWindow() {
+        window_ = SDL_CreateWindow("Zendrik Screen Saver", 0, 0, width_, height_,
+                                   SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR |
+                                       SDL_WINDOW_HIDDEN);
+        if (!window_) {
+            std::fprintf(stderr, "zendrikss: cannot create the output window: %s\n", SDL_GetError());
+            return false;
+        }
+        return true;
+    }
+
+    void ReadScreenSize() {
+        int display = window_ ? std::max(SDL_GetWindowDisplayIndex(window_), 0) : 0;
+        SDL_Rect bounds{0, 0, 0, 0};
+        if (SDL_GetDisplayBounds(display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) bounds = {0, 0, 800, 600};
+        bool changed = bounds.w != width_ || bounds.h != height_;
+        width_ = bounds.w;
+        height_ = bounds.h;
+        if (!changed || !window_) return;
+        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+        SDL_SetWindowSize(window_, width_, height_);
+        Application->QueueCall([] {
+            for (TForm* form : Application->Forms()) form->Resized();
+        });
+    }
+
+    // Our pixels are 0x00BBGGRR; most window surfaces are 0x00RRGGBB.
+    static void Copy(const TBitmap* bmp, SDL_Surface* surface, TRect r) {
+        r.Right = std::min({r.Right, bmp->Width(), surface->w});
+        r.Bottom = std::min({r.Bottom, bmp->Height(), surface->h});
+        if (r.Empty()) return;
+        Uint32 format = surface->format->format;
+        if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+            for (int y = r.Top; y < r.Bottom; ++y) {
+                const TColor* src = bmp->ScanLine(y) + r.Left;
+                auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + std::size_t(y) * surface->pitch) + r.Left;
+                for (int x = 0, n = r.Width(); x < n; ++x) {
+                    TColor c = src[x];
+                    dst[x] = 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+                }
+            }
+        } else if (format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888) {
+            for (int y = r.Top; y < r.Bottom; ++y)
+                std::memcpy(static_cast<Uint8*>(surface->pixels) + std::size_t(y) * surface->pitch + r.Left * 4,
+                            bmp->ScanLine(y) + r.Left, std::size_t(r.Width()) * 4);
+        } else {
+            SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(
+                const_cast<TColor*>(bmp->ScanLine(0)), bmp->Width(), bmp->Height(), 32, bmp->Width() * 4,
+                SDL_PIXELFORMAT_XBGR8888);
+            if (!src) return;
+            SDL_Rect area{r.Left, r.Top, r.Width(), r.Height()};
+            SDL_Rect to = area;
+            SDL_BlitSurface(src, &area, surface, &to);
+            SDL_FreeSurface(src);
+        }
+    }
+
+    HWND Target() const {
+        if (shownHandle_) return shownHandle_;
+        TForm* top = TopVisibleForm();
+        return top ? top->Handle() : 0;
+    }
+
+    static std::uintptr_t KeyFlags(Uint32 buttons) {
+        std::uintptr_t flags = 0;
+        if (buttons & SDL_BUTTON_LMASK) flags |= MK_LBUTTON;
+        if (buttons & SDL_BUTTON_RMASK) flags |= MK_RBUTTON;
+        if (buttons & SDL_BUTTON_MMASK) flags |= MK_MBUTTON;
+        SDL_Keymod mod = SDL_GetModState();
+        if (mod & KMOD_SHIFT) flags |= MK_SHIFT;
+        if (mod & KMOD_CTRL) flags |= MK_CONTROL;
+        return flags;
+    }
+
+    void Post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+        PostInput(TMsg{Target(), message, wParam, lParam});
+    }
+
+    void Translate(const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            bool down = e.type == SDL_KEYDOWN;
+            std::uint32_t vk = sdl::VirtualKey(e.key.keysym.sym);
+            bool alt = (e.key.keysym.mod & KMOD_ALT) || vk == VK_MENU;
+            std::uint32_t message = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+            std::uint32_t lParam = 1u | ((std::uint32_t(e.key.keysym.scancode) & 0xFF) << 16);
+            if (alt) lParam |= 1u << 29;
+            if (e.key.repeat || !down) lParam |= 1u << 30;
+            if (!down) lParam |= 1u << 31;
+            Post(message, vk, std::intptr_t(std::int32_t(lParam)));
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            Post(WM_SETCURSOR, Target(), HTCLIENT | (std::intptr_t(WM_MOUSEMOVE) << 16));
+            Post(WM_MOUSEMOVE, KeyFlags(e.motion.state), PackPoint(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            std::uint32_t message = 0;
+            if (e.button.button == SDL_BUTTON_LEFT) message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+            else if (e.button.button == SDL_BUTTON_RIGHT) message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+            else if (e.button.button == SDL_BUTTON_MIDDLE) message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+            if (message) Post(message, KeyFlags(SDL_GetMouseState(nullptr, nullptr)), PackPoint(e.button.x, e.button.y));
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            int x = 0, y = 0;
+            SDL_GetGlobalMouseState(&x, &y);
+            int delta = e.wheel.y * 120 * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1);
+            std::uintptr_t wParam = (std::uintptr_t(std::uint16_t(std::int16_t(delta))) << 16) |
+                                    KeyFlags(SDL_GetMouseState(nullptr, nullptr));
+            Post(WM_MOUSEWHEEL, wParam, PackPoint(x, y));
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                Post(WM_ACTIVATEAPP, 1, 0);
+                Post(WM_ACTIVATE, 1, 0);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                Post(WM_ACTIVATE, 0, 0);
+                Post(WM_ACTIVATEAPP, 0, 0);
+                break;
+            case SDL_WINDOWEVENT_ENTER:
+                Post(WM_SETCURSOR, Target(), HTCLIENT | (std::intptr_t(WM_MOUSEMOVE) << 16));
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                Loop().wholePending = true;
+                break;
+            case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                ReadScreenSize();
+                break;
+            default:
+                break;
+            }
+            break;
+        case SDL_DISPLAYEVENT:
+            ReadScreenSize();
+            break;
+        case SDL_QUIT:
+            // The window system asked us to go: end as the main form would.
+            Application->QueueCall([] {
+                if (Application->MainForm) Application->MainForm->Close();
+                else Application->Terminate();
+            });
+            break;
+        default:
+            break;
+        }
+    }
+
+    Uint64 start_ = 0;
+    Uint32 wakeEvent_ = 0;
+    int width_ = 0, height_ = 0;
+    SDL_Window* window_ = nullptr;
+    const TForm* shown_ = nullptr;  // compared only: the form may be gone
+    HWND shownHandle_ = 0;
+    bool cursorVisible_ = true, noShape_ = false;
+    std::vector<SDL_Rect> sdlRects_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeSdlBackend(const RunOptions& options) { return std::make_unique<SdlBackend>(options); }
+
+}  // namespace platform

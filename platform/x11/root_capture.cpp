@@ -1,0 +1,81 @@
+#include "platform/x11/root_capture.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+#include <mutex>
+
+namespace platform::x11 {
+
+namespace {
+
+int ReportError(Display* display, XErrorEvent* error) {
+    char text[256] = {};
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "zendrikss: X error: %s (request %d)\n", text, int(error->request_code));
+    return 0;
+}
+
+// Where a colour channel sits in a pixel: shift right, then scale to 8 bits.
+struct Channel {
+    unsigned long mask;
+    int shift = 0, bits = 0;
+    explicit Channel(unsigned long m) : mask(m) {
+        if (!m) return;
+        while (!((m >> shift) & 1)) ++shift;
+        while ((m >> (shift + bits)) & 1) ++bits;
+    }
+    int Get(unsigned long pixel) const {
+        if (!bits) return 0;
+        unsigned long v = (pixel & mask) >> shift;
+        return bits >= 8 ? int(v >> (bits - 8)) : int(v * 255 / ((1ul << bits) - 1));
+    }
+};
+
+}  // namespace
+
+void InstallQuietErrorHandler() {
+    static std::once_flag once;
+    std::call_once(once, [] { XSetErrorHandler(ReportError); });
+}
+
+std::unique_ptr<TBitmap> CaptureRoot(const std::string& name) {
+    InstallQuietErrorHandler();
+    Display* display = XOpenDisplay(name.empty() ? nullptr : name.c_str());
+    if (!display) return nullptr;
+    std::unique_ptr<TBitmap> result;
+    Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, root, &attributes) && attributes.width > 0 && attributes.height > 0) {
+        XImage* image = XGetImage(display, root, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                                  AllPlanes, ZPixmap);
+        if (image) {
+            result = std::make_unique<TBitmap>(image->width, image->height, clBlack);
+            Channel red(image->red_mask), green(image->green_mask), blue(image->blue_mask);
+            bool plain32 = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
+                           image->green_mask == 0xFF00 && image->blue_mask == 0xFF &&
+                           image->byte_order == LSBFirst;
+            for (int y = 0; y < image->height; ++y) {
+                TColor* row = result->ScanLine(y);
+                if (plain32) {
+                    auto* src = reinterpret_cast<const std::uint32_t*>(image->data + std::size_t(y) * image->bytes_per_line);
+                    for (int x = 0; x < image->width; ++x) {
+                        std::uint32_t p = src[x];
+                        row[x] = ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
+                    }
+                } else {
+                    for (int x = 0; x < image->width; ++x) {
+                        unsigned long p = XGetPixel(image, x, y);
+                        row[x] = RGB(red.Get(p), green.Get(p), blue.Get(p));
+                    }
+                }
+            }
+            XDestroyImage(image);
+        }
+    }
+    XCloseDisplay(display);
+    return result;
+}
+
+}  // namespace platform::x11

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+#include "platform/dirty_region.h"
+
+namespace {
+
+using platform::DirtyRegion;
+
+bool Covered(const std::vector<TRect>& rects, int x, int y) {
+    for (const TRect& r : rects)
+        if (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom) return true;
+    return false;
+}
+
+long long Area(const std::vector<TRect>& rects) {
+    long long a = 0;
+    for (const TRect& r : rects) a += (long long)r.Width() * r.Height();
+    return a;
+}
+
+TEST(DirtyRegion, ABoxComesOutAsOneRectangle) {
+    DirtyRegion region;
+    region.Resize(1920, 1080);
+    region.Mark(Rect(64, 96, 64 + 224, 96 + 320));  // tile-aligned
+    std::vector<TRect> rects = region.Take();
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(rects[0], Rect(64, 96, 288, 416));
+    EXPECT_TRUE(region.Empty());
+    EXPECT_TRUE(region.Take().empty());
+}
+
+TEST(DirtyRegion, ScatteredPixelsStaySmallAndAreAllCovered) {
+    DirtyRegion region;
+    region.Resize(1920, 1080);
+    std::mt19937 rng(5);
+    std::vector<TPoint> points;
+    for (int i = 0; i < 2400; ++i) points.push_back(Point(int(rng() % 1920), int(rng() % 1080)));
+    for (TPoint p : points) region.Mark(Rect(p.x, p.y, p.x + 1, p.y + 1));
+    region.Mark(Rect(500, 300, 700, 600));
+    region.Mark(Rect(-50, -50, 3, 3));        // clipped
+    region.Mark(Rect(5000, 5000, 6000, 6000));  // outside
+    std::vector<TRect> rects = region.Take();
+    for (TPoint p : points) ASSERT_TRUE(Covered(rects, p.x, p.y)) << p.x << "," << p.y;
+    for (int y = 300; y < 600; y += 7)
+        for (int x = 500; x < 700; x += 7) ASSERT_TRUE(Covered(rects, x, y));
+    EXPECT_TRUE(Covered(rects, 0, 0));
+    for (const TRect& r : rects) {
+        EXPECT_GE(r.Left, 0);
+        EXPECT_GE(r.Top, 0);
+        EXPECT_LE(r.Right, 1920);
+        EXPECT_LE(r.Bottom, 1080);
+    }
+    // Far less than the whole frame goes out.
+    EXPECT_LT(Area(rects), 1920LL * 1080 / 4);
+}
+
+TEST(DirtyRegion, ResizeForgetsAndMarkAllCoversEverything) {
+    DirtyRegion region;
+    region.Resize(100, 50);
+    region.Mark(Rect(1, 1, 2, 2));
+    region.Resize(70, 40);
+    EXPECT_TRUE(region.Empty());
+    region.MarkAll();
+    std::vector<TRect> rects = region.Take();
+    EXPECT_EQ(Area(rects), 70 * 40);
+    EXPECT_TRUE(Covered(rects, 69, 39));
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/system.h"
+#include "probe_forms.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path TestDir(const std::string& name) {
+    fs::path dir = fs::path(ZENDRIK_BINARY_DIR) / "test_output" / "platform_app" / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+// Starts the platform the way the program does, from run options.
+void StartWith(const RunOptions& options) {
+    StopPlatform();
+    Application->Reset();
+    StartPlatform(options);
+    ClearTraceLog();
+}
+
+struct Trace : ::testing::Test {
+    void TearDown() override {
+        StopPlatform();
+        headless::Start();
+    }
+};
+
+TEST_F(Trace, EventsCarryProgramTimeAndFields) {
+    headless::Start();
+    ProbeForm<1>* form = nullptr;
+    Application->CreateForm(form);
+    headless::Advance(250);
+    form->Show();
+    ShowCursor(false);
+    SetCursorPos(3, 4);
+    SetScreenSaverRunning(true);
+    std::vector<std::string> got;
+    for (const TraceRecord& r : TraceLog()) got.push_back(r.line);
+    std::vector<std::string> want = {
+        R"({"t":0,"ev":"form.create","form":"Probe1"})",
+        R"({"t":250,"ev":"form.show","form":"Probe1"})",
+        R"({"t":250,"ev":"cursor.show","on":false,"count":-1})",
+        R"({"t":250,"ev":"cursor.set","x":3,"y":4,"ok":true})",
+        R"({"t":250,"ev":"saver.running","on":true})",
+    };
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(TraceLog()[1].t, 250);
+    EXPECT_EQ(TraceLog()[1].Get("t"), "250");
+    EXPECT_EQ(TraceLog()[1].Get("ev"), "\"form.show\"");
+}
+
+TEST_F(Trace, FileGetsOneJsonObjectPerLine) {
+    fs::path file = TestDir("trace") / "run.jsonl";
+    RunOptions options;
+    options.headless = true;
+    options.traceFile = file.string();
+    StartWith(options);
+    TraceEvent("test.note", {F("text", "a \"quoted\" word\n"), F("n", 3)});
+    TraceEvent("test.other");
+    StopPlatform();
+    std::ifstream in(file);
+    std::string first, second, third;
+    std::getline(in, first);
+    std::getline(in, second);
+    EXPECT_FALSE(std::getline(in, third));
+    EXPECT_EQ(first, R"({"t":0,"ev":"test.note","text":"a \"quoted\" word\n","n":3})");
+    EXPECT_EQ(second, R"({"t":0,"ev":"test.other"})");
+}
+
+TEST_F(Trace, RunMsClosesWithAKeyPress) {
+    RunOptions options;
+    options.headless = true;
+    options.runMs = 1000;
+    StartWith(options);
+    ProbeForm<1>* form = nullptr;
+    Application->CreateForm(form);
+    TTimer* frame = form->AddTimer("Timer1", 1, true);
+    int frames = 0;
+    frame->OnTimer = [&] { ++frames; };
+    std::uint32_t closedBy = 0;
+    Application->OnMessage = [&](TMsg& msg, bool&) {
+        if (msg.message == WM_KEYDOWN) {
+            closedBy = msg.message;
+            form->Close();
+        }
+    };
+    Application->Run();
+    EXPECT_EQ(closedBy, WM_KEYDOWN);
+    EXPECT_EQ(ProgramMs(), 1000);
+    EXPECT_EQ(frames, 100);
+}
+
+TEST_F(Trace, RunMsClosesTheMainFormWhenNoHookDoes) {
+    RunOptions options;
+    options.headless = true;
+    options.runMs = 300;
+    StartWith(options);
+    ProbeForm<1>* form = nullptr;
+    Application->CreateForm(form);
+    Application->Run();
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_EQ(TracedForms("form.close"), (std::vector<std::string>{"\"Probe1\""}));
+    EXPECT_GT(ProgramMs(), 300);
+}
+
+TEST_F(Trace, RecordWritesTheOutputWindowAsNumberedPictures) {
+    fs::path dir = TestDir("record");
+    RunOptions options;
+    options.headless = true;
+    options.screenWidth = 64;
+    options.screenHeight = 48;
+    options.runMs = 350;
+    options.recordDir = dir.string();
+    options.recordEveryMs = 100;
+    StartWith(options);
+    ProbeForm<1>* form = nullptr;
+    Application->CreateForm(form);
+    form->WindowState = wsMaximized;
+    form->Color = clRed;
+    TTimer* frame = form->AddTimer("Timer1", 1, true);
+    frame->OnTimer = [&] { form->Canvas()->SetPixel(int(ProgramMs() / 10) % 64, 10, clWhite); };
+    Application->OnMessage = [&](TMsg& msg, bool&) {
+        if (msg.message == WM_KEYDOWN) form->Close();
+    };
+    Application->Run();
+    for (const char* name : {"000001.png", "000002.png", "000003.png", "000004.png"}) {
+        ASSERT_TRUE(fs::exists(dir / name)) << name;
+    }
+    EXPECT_FALSE(fs::exists(dir / "000005.png"));
+    TBitmap last;
+    last.LoadFromFile((dir / "000004.png").string());
+    EXPECT_EQ(last.Width(), 64);
+    EXPECT_EQ(last.Canvas()->Pixel(0, 0), clRed);
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "pixel_art.h"
+#include "platform/resources.h"
+
+namespace {
+
+const Art kSprite = {"abc", "def"};
+
+TEST(ImageList, MaskWhiteIsTransparentBlackIsOpaque) {
+    TBitmap sprite, mask, dst;
+    Paint(sprite, kSprite);
+    Paint(mask, {"#.#", ".#."});
+    Paint(dst, {"oooo", "oooo", "oooo"});
+    TImageList list(3, 2);
+    EXPECT_EQ(list.Add(&sprite, &mask), 0);
+    list.Draw(dst.Canvas(), 1, 1, 0);
+    EXPECT_EQ(ToArt(dst), (Art{"oooo", "oaoc", "ooeo"}));
+}
+
+TEST(ImageList, TransparentColourKeysOutItsPixels) {
+    TBitmap sprite, dst;
+    Paint(sprite, {"a.c", ".a."});
+    Paint(dst, {"ooo", "ooo"});
+    TImageList list(3, 2);
+    list.AddMasked(&sprite, sprite.Canvas()->Pixel(1, 0));
+    list.Draw(dst.Canvas(), 0, 0, 0);
+    EXPECT_EQ(ToArt(dst), (Art{"aoc", "oao"}));
+}
+
+TEST(ImageList, DrawIsClippedAndReplaceSwapsTheCell) {
+    TBitmap sprite, other, mask, dst;
+    Paint(sprite, kSprite);
+    Paint(other, {"mnp", "qjk"});
+    Paint(mask, {"##.", "###"});
+    Paint(dst, {"oooo", "oooo"});
+    TImageList list(3, 2);
+    list.Add(&sprite, nullptr);  // no mask: every pixel opaque
+    list.Add(&sprite, nullptr);
+    list.Replace(1, &other, &mask);
+    list.Draw(dst.Canvas(), -1, 1, 0);  // left column and bottom row fall off the canvas
+    EXPECT_EQ(ToArt(dst), (Art{"oooo", "bcoo"}));
+    list.Draw(dst.Canvas(), 2, -1, 1);
+    EXPECT_EQ(ToArt(dst), (Art{"ooqj", "bcoo"}));
+    EXPECT_EQ(list.Count(), 2);
+}
+
+TEST(ImageList, PicturesSmallerThanTheCellLeaveTheRestTransparent) {
+    TBitmap small, dst;
+    Paint(small, {"ab"});
+    Paint(dst, {"ooo", "ooo"});
+    TImageList list(3, 2);
+    list.Add(&small, nullptr);
+    list.Draw(dst.Canvas(), 0, 0, 0);
+    EXPECT_EQ(ToArt(dst), (Art{"abo", "ooo"}));
+}
+
+TEST(ImageList, BadIndicesAndPicturesThrow) {
+    TBitmap sprite(3, 2), dst(4, 4);
+    TImageList list(3, 2);
+    list.Add(&sprite, nullptr);
+    EXPECT_THROW(list.Draw(dst.Canvas(), 0, 0, 1), EGraphicError);
+    EXPECT_THROW(list.Draw(dst.Canvas(), 0, 0, -1), EGraphicError);
+    EXPECT_THROW(list.Replace(3, &sprite, nullptr), EGraphicError);
+    EXPECT_THROW(list.Add(nullptr, nullptr), EGraphicError);
+}
+
+std::vector<std::uint8_t> FixtureBytes(const std::string& name) {
+    std::ifstream in(std::string(ZENDRIK_SOURCE_DIR) + "/tests/fixtures/bmp/" + name, std::ios::binary);
+    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(Image, PictureIsMadeOnFirstUseAtTheImageSize) {
+    TImage img("Image1");
+    img.Width = 5;
+    img.Height = 3;
+    EXPECT_FALSE(img.HasPicture());
+    TBitmap* pic = img.Picture();
+    EXPECT_TRUE(img.HasPicture());
+    EXPECT_EQ(pic->Width(), 5);
+    EXPECT_EQ(pic->Height(), 3);
+    img.Width = 50;  // later changes keep the bitmap
+    EXPECT_EQ(img.Picture(), pic);
+    EXPECT_EQ(img.Canvas()->Width(), 5);
+}
+
+TEST(Image, LoadingTakesThePictureSizeWhenAutoSizedOrUnsized) {
+    const auto bytes = FixtureBytes("bpp4.bmp");  // 13 x 7
+    RegisterResource("TestPicture", "BITMAP", bytes.data(), bytes.size());
+    struct { bool autoSize; int w, h; int wantW, wantH; } cases[] = {
+        {true, 40, 30, 13, 7},
+        {false, 0, 0, 13, 7},
+        {false, 40, 30, 40, 30},
+    };
+    for (const auto& c : cases) {
+        TImage img;
+        img.AutoSize = c.autoSize;
+        img.Width = c.w;
+        img.Height = c.h;
+        img.LoadFromResourceName("testpicture");
+        EXPECT_EQ(img.Width, c.wantW);
+        EXPECT_EQ(img.Height, c.wantH);
+        EXPECT_EQ(img.Picture()->Width(), 13);
+        EXPECT_EQ(img.Picture()->Height(), 7);
+    }
+}
+
+TEST(Resources, FoundWithoutRegardToCase) {
+    const std::uint8_t wave[] = {1, 2, 3};
+    RegisterResource("Gong2", "Wave", wave, sizeof wave);
+    for (const char* name : {"GONG2", "gong2", "gOnG2"}) {
+        const Resource* r = FindResource(name, "WAVE");
+        ASSERT_NE(r, nullptr) << name;
+        EXPECT_STREQ(r->name, "GONG2");
+        EXPECT_EQ(r->size, 3u);
+        EXPECT_EQ(r->data[2], 3);
+        EXPECT_EQ(FindResource(name, "wave"), r);
+    }
+    EXPECT_EQ(FindResource("Gong2", "BITMAP"), nullptr);
+    EXPECT_EQ(FindResource("Gong", "WAVE"), nullptr);
+}
+
+TEST(Resources, MissingBitmapNamesTheResource) {
+    TBitmap bmp;
+    try {
+        bmp.LoadFromResourceName("NoSuchThing7");
+        FAIL() << "loaded a resource that does not exist";
+    } catch (const EGraphicError& e) {
+        EXPECT_NE(std::string(e.what()).find("NoSuchThing7"), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace
