@@ -32,6 +32,8 @@ TImageList::TImageList(int width, int height) : Width(width), Height(height) {
 // picture or the mask does not cover is transparent.
 TImageList::Cell TImageList::MakeCell(const TBitmap* image, const TBitmap* mask, bool keyed, TColor key) const {
     if (!image) throw EGraphicError("Image list: no picture to add");
+    if (Width <= 0 || Height <= 0 || (long long)Width * Height > (1LL << 26))
+        throw EGraphicError("Invalid image list cell size " + std::to_string(Width) + " x " + std::to_string(Height));
     Cell cell;
     const std::size_t n = std::size_t(Width) * std::size_t(Height);
     cell.pixels.assign(n, clBlack);
@@ -81,6 +83,9 @@ void TImageList::Draw(TCanvas* canvas, int x, int y, int index) const {
         throw EGraphicError("Image list index " + std::to_string(index) + " out of bounds (" +
                             std::to_string(Count()) + " images)");
     const Cell& cell = images_[std::size_t(index)];
+    // Cells keep the size they were made at; a list resized since is unusable.
+    if (Width <= 0 || Height <= 0 || cell.pixels.size() != std::size_t(Width) * std::size_t(Height))
+        throw EGraphicError("Image list cell size changed after images were added");
     TBitmap* target = canvas->Target();
     const long long left = std::max<long long>(0, x), top = std::max<long long>(0, y);
     const long long right = std::min<long long>(target->Width(), (long long)x + Width);

@@ -17,6 +17,8 @@ import wav  # noqa: E402
 def render(name, recipe_path):
     entry = catalogue.SOUNDS[name]
     n = int(round(entry.rate * entry.seconds))
+    # Recipes share helpers kept beside them (files starting with "_").
+    sys.path.insert(0, os.path.dirname(os.path.abspath(recipe_path)))
     spec = importlib.util.spec_from_file_location("zendrik_sound_" + name.lower(), recipe_path)
     module = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(module)

@@ -40,6 +40,12 @@ void InstallQuietErrorHandler() {
     std::call_once(once, [] { XSetErrorHandler(ReportError); });
 }
 
+bool HoldDisplayConnection() {
+    InstallQuietErrorHandler();
+    static Display* held = XOpenDisplay(nullptr);
+    return held != nullptr;
+}
+
 std::unique_ptr<TBitmap> CaptureRoot(const std::string& name) {
     InstallQuietErrorHandler();
     Display* display = XOpenDisplay(name.empty() ? nullptr : name.c_str());

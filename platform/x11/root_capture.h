@@ -12,6 +12,11 @@ namespace platform::x11 {
 // display: as for XOpenDisplay ("" means $DISPLAY).
 std::unique_ptr<TBitmap> CaptureRoot(const std::string& display = "");
 
+// Keeps one connection open for the rest of the process, so that an X server
+// which resets when its last client leaves (Xvfb) keeps its state between
+// the connections that come and go. False when the display cannot be opened.
+bool HoldDisplayConnection();
+
 // From now on X errors are reported on stderr and never end the process.
 void InstallQuietErrorHandler();
 

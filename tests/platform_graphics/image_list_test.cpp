@@ -66,6 +66,9 @@ TEST(ImageList, BadIndicesAndPicturesThrow) {
     EXPECT_THROW(list.Draw(dst.Canvas(), 0, 0, -1), EGraphicError);
     EXPECT_THROW(list.Replace(3, &sprite, nullptr), EGraphicError);
     EXPECT_THROW(list.Add(nullptr, nullptr), EGraphicError);
+    list.Width = 30;  // cells made at 3 x 2 cannot be drawn as 30 x 2
+    EXPECT_THROW(list.Draw(dst.Canvas(), 0, 0, 0), EGraphicError);
+    EXPECT_THROW(TImageList(0, 5), EGraphicError);
 }
 
 std::vector<std::uint8_t> FixtureBytes(const std::string& name) {

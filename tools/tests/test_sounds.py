@@ -34,6 +34,10 @@ class BuiltEffects(unittest.TestCase):
     def path(self, name):
         return os.path.join(SOUND_DIR, name + ".wav")
 
+    def test_every_effect_is_built(self):
+        missing = [n for n in catalogue.SOUNDS if not os.path.exists(self.path(n))]
+        self.assertEqual(missing, [])
+
     def test_format_length_and_level(self):
         for name, entry in catalogue.SOUNDS.items():
             if not os.path.exists(self.path(name)):
