@@ -82,9 +82,9 @@ void BM_ShipFrame(benchmark::State& state, float scale, int width, int height, f
     ModelScale = scale;
     ShipPos = {0, 0, depth};
     DrawOffset = {offX, offY};
+    // Each frame paints over the last: the figure is the ship alone, without
+    // clearing the frame buffer.
     for (auto _ : state) {
-        frame.Canvas()->Brush.Color = clBlack;
-        frame.Canvas()->FillRect(Rect(0, 0, width, height));
         ShipFrame(frame.Canvas());
         benchmark::ClobberMemory();
     }

@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/graphics.h"
-#include "render3d/faces.h"
-#include "render3d/palette.h"
-#include "render3d/ship_model.h"
-#include "render3d/trig.h"
+#include "renderer_scene.h"
 
 namespace {
 
@@ -19,25 +15,21 @@ struct FailingSink : DirtySink {
     void MarkDirty(const TRect&) override { throw EGraphicError("out of resources"); }
 };
 
-int failures = 0;
-
-class Faces : public ::testing::Test {
+class Faces : public RendererScene {
 protected:
     TBitmap bmp{64, 64, clWhite};
     TCanvas* canvas = bmp.Canvas();
 
     void SetUp() override
     {
+        RendererScene::SetUp();
         for (int i = 0; i < kPaletteSize; ++i) Palette[i] = Marker(i);
         BuildTrigTable();
         BuildShipModel();
         DrawOffset = {0, 0};
         LampColour = 256;
         LampRising = true;
-        failures = 0;
-        FaceFillFailed = [] { ++failures; };
     }
-    void TearDown() override { FaceFillFailed = nullptr; }
 
     // A face whose model corners give the orientation wanted, drawn as the
     // screen square (10, 10)..(30, 30).
@@ -185,12 +177,12 @@ TEST_F(Faces, AFailingCanvasEndsTheRunInsteadOfEscaping)
 {
     FailingSink sink;
     canvas->SetDirtySink(&sink);
-    Face f = Probe(100, 0, 1);
-    EXPECT_NO_THROW(DrawFace(f, canvas, -1));
-    EXPECT_EQ(failures, 1);
     Face hidden = Probe(-100, 0, 1);
     DrawFace(hidden, canvas, -1);
-    EXPECT_EQ(failures, 1) << "a culled face never touches the canvas";
+    EXPECT_TRUE(Form1->Visible()) << "a culled face never touches the canvas";
+    Face f = Probe(100, 0, 1);
+    EXPECT_NO_THROW(DrawFace(f, canvas, -1));
+    EXPECT_FALSE(Form1->Visible());
     canvas->SetDirtySink(nullptr);
 }
 
