@@ -663,15 +663,21 @@ def draw_smoke(cv, pal, big):
                  (cx - 2, cy - 28, 5.0), (cx - 17, cy - 29, 5.0)]
     else:
         puffs = [(cx + 2, cy - 14, 4.0), (cx - 3, cy - 20, 4.5), (cx - 9, cy - 26, 3.5)]
-    tones = [pal["metal"][0], pal["metal"][1], pal["metal"][2]]
+    dark, mid, light = pal["metal"]
     cloud = set()
     for px, py, r in puffs:
         cloud |= ellipse(px, py, r, r * 0.9)
-    for x, y in cloud:
-        # light each pixel by the nearest puff's own roundness
-        px, py, r = min(puffs, key=lambda p: math.hypot(x - p[0], y - p[1]) / p[2])
-        cv.put(x, y, tone(tones, brightness((x - px) / r, (y - py) / r), cuts=(-0.3, 0.62)))
-    cv.paint(edge(cloud), pal["metal"][0])
+    cv.paint(cloud, mid)
+    # each puff shows a lit cap on its upper left where no later (higher) puff covers it
+    for k, (px, py, r) in enumerate(puffs):
+        later = set()
+        for qx, qy, q in puffs[k + 1:]:
+            later |= ellipse(qx, qy, q, q * 0.9)
+        for x, y in ellipse(px, py, r, r * 0.9) - later:
+            if brightness((x - px) / r, (y - py) / r) > 0.72:
+                cv.put(x, y, light)
+    cv.paint({(x, y) for x, y in cloud if (x + 1, y + 1) not in cloud}, dark)
+    cv.paint(edge(cloud), dark)
     if big:
         for dx, dy in [(-3, 2), (2, 1), (0, 4), (4, 3), (-5, -2)]:
             cv.put(cx + dx, cy + dy, pal["fire"][0])
