@@ -189,6 +189,16 @@ class Canvas:
         return [[None if v is None else palette[v[0]][v[1]] for v in row]
                 for row in self.px]
 
+    def lean(self, amount, top, bottom):
+        """Shear right: row `bottom` stays, rows from `top` up move `amount`
+        pixels, rows between in proportion (a body leaning sideways)."""
+        for y in range(self.h):
+            k = min(1.0, max(0.0, (bottom - y) / (bottom - top)))
+            d = int(round(amount * k))
+            if d:
+                row = self.px[y]
+                self.px[y] = [None] * d + row[:self.w - d]
+
     def crop(self, x0, y0, w, h):
         c = Canvas(w, h)
         c.px = [row[x0:x0 + w] for row in self.px[y0:y0 + h]]
@@ -218,6 +228,12 @@ def foot_shape(shape, ankle, pitch, ground):
         drop = ground + 0.99 - max(y for _, y in pts)
     ax, ay = ankle[0], (ankle[1] if ground is None else 0) + drop
     return polygon([(ax + x, ay + y) for x, y in pts]), (ax, ay)
+
+
+def sole_of(shoe, depth):
+    """The lowest `depth` pixels of every column of a shoe."""
+    return {(x, y) for x, y in shoe
+            if any((x, y + k) not in shoe for k in range(1, depth + 1))}
 
 
 def along(p0, p1, t):
@@ -267,8 +283,7 @@ FOURTH_HEAD = [
     "..BBBBBBBBBBBBmmmB.",   # 17
     "...BBBBBBBBBBBBBB..",   # 18
     "....BBBBBBBBBBBBB..",   # 19
-    "......BBBBBBBBBB...",   # 20
-    "........BBBBBBB....",   # 21
+    ".......BBBBBBBBB...",   # 20
 ]
 FOURTH_HEAD_KEY = {
     'b': ('beard', SHADE), 'e': ('eye', HI), 'p': ('eye', SHADE),
@@ -304,8 +319,7 @@ def fourth_leg(cv, leg, dim=0):
     trousers = limb(hip, knee, 15, 13) | limb(knee, (ankle[0], ankle[1] - 6), 13, 11)
     cv.paint(trousers, 'trousers', shade=2, light=1, dim=dim)
     cv.paint(boot, 'boot', shade=2, light=1, dim=dim)
-    sole = {(x, y) for x, y in boot if y >= ankle[1] + 5}
-    cv.fill(sole, 'sole', BASE)
+    cv.fill(sole_of(boot, 2), 'sole', BASE)
 
 
 def fourth_torso(cv):
@@ -378,19 +392,28 @@ FOURTH_FACE = [
 ]
 FOURTH_FACE_KEY = dict(FOURTH_HEAD_KEY, l=('skin', LINE))
 DOOR_EDGE = 16    # peep pictures: columns left of this stay behind the door
+PEEP_LEAN = 8     # how far the shoulders lean out past the hips
 
 
 def clear_behind_door(cv, edge):
+    """Hide what is behind the door edge, and the slivers only a pixel or two
+    wide that the edge leaves of a figure almost gone behind it."""
     for row in cv.px:
         for x in range(min(edge, cv.w)):
             row[x] = None
+        run = 0
+        while edge + run < cv.w and row[edge + run] is not None:
+            run += 1
+        if run <= 2:
+            for x in range(edge, edge + run):
+                row[x] = None
 
 
 def fourth_peeper(shift, door=True):
     """Fourth leaning out past the door edge, moved `shift` pixels back
     (left) behind it; his hand stays on the edge until he lets go."""
     cv = Canvas(PEEP_W, PEEP_H)
-    dx = -shift
+    dx = -shift - PEEP_LEAN
     pt = lambda x, y: (x + dx, y)
     cv.paint(limb(pt(10, 72), pt(14, 98), 16, 14), 'trousers', shade=2, dim=1)
     cv.paint(limb(pt(26, 72), pt(28, 98), 16, 14), 'trousers', shade=2)
@@ -409,7 +432,8 @@ def fourth_peeper(shift, door=True):
     cv.paint(rect(35 + dx, 38, 45 + dx, 41), 'jacket', shade=1, light=1, dim=1)
     cv.paint(rect(33 + dx, 56, 42 + dx, 65), 'jacket', shade=1, light=1)
     fourth_arm(cv, [pt(45, 31), pt(50, 50), pt(47, 66)])
-    x0, y0 = FOURTH_FACE_X + dx, FOURTH_FACE_Y
+    cv.lean(PEEP_LEAN, 27, PEEP_H - 1)
+    x0, y0 = FOURTH_FACE_X - shift, FOURTH_FACE_Y
     cv.paint(grid_mask(x0, y0, FOURTH_FACE), 'skin', shade=2, light=1)
     cv.paint(grid_mask(x0, y0, FOURTH_FACE, 'B'), 'beard', shade=1, light=1)
     cv.stamp(x0, y0, FOURTH_FACE, FOURTH_FACE_KEY)
@@ -464,24 +488,24 @@ EIGHTH_PALETTE = {
 
 # Head of Eighth looking right, x 40..59, y 3..18. S skin, H hair (both lit
 # by the part painter); f the thin glasses frame.
-EIGHTH_HEAD_X, EIGHTH_HEAD_Y = 39, 3
+EIGHTH_HEAD_X, EIGHTH_HEAD_Y = 38, 3
 EIGHTH_HEAD = [
-    ".......HHHHHHHH.....",   # 3
-    ".....HHHHHHHHHHHH...",   # 4
-    "....HHHHHHHHHHHHHH..",   # 5
-    "...HHHHHHHHHHHHSSS..",   # 6
-    "...HHHHHHHHHHHSSSSS.",   # 7
-    "...HHHHHHHHHSSSSSSS.",   # 8
-    "...HHHHHHHHSSSSSSSS.",   # 9
-    "...HHHHHHSSbbbbSbbS.",   # 10
-    "...HHHHLfffffffSfff.",   # 11
-    "...HHHLESSfSepfffepS",   # 12
-    "...HHHLESSgggggSgggS",   # 13
-    "....HHLLSSSSSSSSSSn.",   # 14
-    "....HHSSSSSSSSSmmmS.",   # 15
-    "....HHSSSSSSSSSSSSS.",   # 16
-    ".......SSSSSSSSSS...",   # 17
-    ".........SSSSSSS....",   # 18
+    ".......HHHHHHHH......",   # 3
+    ".....HHHHHHHHHHHH....",   # 4
+    "....HHHHHHHHHHHHHH...",   # 5
+    "...HHHHHHHHHHHHHHSS..",   # 6
+    "...HHHHHHHHHHHHSSSS..",   # 7
+    "...HHHHHHHHHSSSSSSSS.",   # 8
+    "...HHHHHHHSSbbbSSbbS.",   # 9
+    "...HHHHHffffffffSfff.",   # 10
+    "...HHHHLESSfSepffSepS",   # 11
+    "...HHHHLESSSgggSSgggS",   # 12
+    "....HHHLSSSSSSSSSSSn.",   # 13
+    "....HHSSSSSSSSSSSSSS.",   # 14
+    "....HHSSSSSSSSSSmmmS.",   # 15
+    "....HHSSSSSSSSSSSSSS.",   # 16
+    "........SSSSSSSSSS...",   # 17
+    "..........SSSSSSS....",   # 18
 ]
 EIGHTH_HEAD_KEY = {
     'b': ('hair', SHADE), 'e': ('eye', HI), 'p': ('eye', SHADE),
@@ -492,14 +516,24 @@ EIGHTH_HEAD_KEY = {
 EIGHTH_SHOE = [(-4, -4), (3, -4), (4, -1), (8, 0), (10, 2), (10, 4), (-5, 4), (-5, 0)]
 
 
+def eighth_ponytail(cv):
+    """Behind everything: the tail hangs from a tie at the nape."""
+    tail = limb((41, 12), (38, 18), 5, 4) | limb((38, 18), (38, 26), 4, 3)
+    cv.paint(tail, 'hair', shade=1, light=1)
+
+
 def eighth_head(cv):
     x0, y0 = EIGHTH_HEAD_X, EIGHTH_HEAD_Y
-    cv.paint(limb((42, 9), (39, 14), 6, 5) | limb((39, 14), (38, 25), 5, 3), 'hair',
-             shade=1, light=1)
     cv.paint(grid_mask(x0, y0, EIGHTH_HEAD, 'SLEbmnfepgw'), 'skin', shade=2, light=1)
     cv.paint(grid_mask(x0, y0, EIGHTH_HEAD, 'H'), 'hair', shade=2, light=1)
+    # strands combed back toward the tie
+    for x, y in ((45, 5), (46, 5), (47, 5), (48, 6), (49, 6), (44, 7), (45, 7),
+                 (46, 7), (47, 8)):
+        cv.put(x, y, ('hair', HI))
     cv.stamp(x0, y0, EIGHTH_HEAD, EIGHTH_HEAD_KEY)
-    cv.paint(rect(40, 11, 42, 12), 'shoe', shade=1, light=1)   # hair tie
+    cv.fill(rect(40, 10, 41, 12), 'shoe', BASE)   # hair tie
+    cv.put(40, 10, ('shoe', HI))
+    cv.put(41, 12, ('shoe', SHADE))
 
 
 def eighth_arm(cv, arm, dim=0):
@@ -516,7 +550,13 @@ def eighth_leg(cv, leg, dim=0):
     trousers = limb(hip, knee, 11, 9) | limb(knee, (ankle[0], ankle[1] - 3), 9, 8)
     cv.paint(trousers, 'trousers', shade=2, light=1, dim=dim)
     cv.paint(shoe, 'shoe', shade=1, light=1, dim=dim)
-    cv.fill({(x, y) for x, y in shoe if y >= ankle[1] + 3}, 'sole', BASE)
+    cv.fill(sole_of(shoe, 2), 'sole', BASE)
+    cv.fill(sole_of(shoe, 1), 'sole', SHADE)
+    # laces: two white stitches on the instep
+    ax, ay = int(ankle[0]), int(ankle[1])
+    for x, y in ((ax + 3, ay - 1), (ax + 5, ay)):
+        if (x, y) in shoe and (x, y - 1) in shoe:
+            cv.put(x, y, ('sole', HI))
 
 
 def eighth_torso(cv):
@@ -549,6 +589,7 @@ EIGHTH_POSES = {
 def eighth_walker(pose_name, mirror=False):
     pose = EIGHTH_POSES[pose_name]
     cv = Canvas(CELL_W, CELL_H, mirror)
+    eighth_ponytail(cv)
     eighth_arm(cv, pose['far_arm'], dim=1)
     eighth_leg(cv, pose['far_leg'], dim=1)
     eighth_leg(cv, pose['near_leg'])
@@ -584,7 +625,7 @@ EIGHTH_FACE = [
 def eighth_peeper(shift, door=True):
     """Eighth leaning out past the door edge, `shift` pixels back behind it."""
     cv = Canvas(PEEP_W, PEEP_H)
-    dx = -shift
+    dx = -shift - PEEP_LEAN
     pt = lambda x, y: (x + dx, y)
     cv.paint(limb(pt(14, 76), pt(17, 98), 11, 10), 'trousers', shade=2, dim=1)
     cv.paint(limb(pt(26, 76), pt(28, 98), 11, 10), 'trousers', shade=2)
@@ -600,6 +641,8 @@ def eighth_peeper(shift, door=True):
     for y in (33, 40, 46, 58, 66, 74):
         cv.put(26 + dx, y, ('coat', LINE))
     eighth_arm(cv, [pt(36, 25), pt(40, 43), pt(38, 59)])
+    cv.lean(PEEP_LEAN, 22, PEEP_H - 1)
+    dx = -shift
     x0, y0 = EIGHTH_FACE_X + dx, EIGHTH_FACE_Y
     cv.paint(limb(pt(34, 11), pt(36, 22), 4, 3), 'hair', shade=1, light=1)
     cv.paint(grid_mask(x0, y0, EIGHTH_FACE, 'SLEbmnfepgw'), 'skin', shade=2, light=1)
@@ -678,6 +721,6 @@ def pictures():
     bust = eighth_peeper(0, door=False)
     look_ahead(bust, (23, 30), 12, 1)
     out['HEAD8'] = _picture(portrait(bust, 8, 0, None), dict(EIGHTH_PALETTE, panel=PANEL8), masked=False)
-    blink = blink_from(eighth_walker('STAND'), 45, 9, [(51, 12), (52, 12), (56, 12), (57, 12)])
+    blink = blink_from(eighth_walker('STAND'), 45, 9, [(51, 11), (52, 11), (56, 11), (57, 11)])
     out['OSK8BLINK'] = _picture(blink, EIGHTH_PALETTE, masked=False)
     return out
