@@ -1,0 +1,18 @@
+// A plain X11 window for the preview tests, standing in for the control
+// panel's preview window.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+class TestWindow {
+public:
+    // nullptr when no display can be opened.
+    static std::unique_ptr<TestWindow> Create(int width, int height);
+    virtual ~TestWindow() = default;
+    virtual unsigned long Id() const = 0;
+    virtual void Map() = 0;      // returns once the window is viewable
+    virtual void Unmap() = 0;
+    virtual void Destroy() = 0;
+    // The colour at (x, y) as 0x00BBGGRR.
+    virtual std::uint32_t Pixel(int x, int y) = 0;
+};
