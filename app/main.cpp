@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/modes.h"
+#include "platform/dialog_window.h"
 #include "platform/forms.h"
 #include "platform/runtime.h"
 #include "platform/system.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
         options.headless = true;
         StartPlatform(options);
     }
+    if (mode == RunMode::Configuration) StartDialogWindows();
     ProgramForms forms;
     int result = RunSelectedMode(mode, args, forms);
     StopPlatform();

@@ -111,11 +111,15 @@ void PresentChanges() {
     if (top != loop.presentedTop || loop.wholePending) {
         loop.presentedTop = top;
         loop.wholePending = false;
-        if (top) top->TakeDirtyRects();
+        if (top) top->ClearDirtyRects();
         backend.Present(top, {}, true);
         return;
     }
     if (!top) return;
+    if (!backend.WantsRects()) {
+        top->ClearDirtyRects();
+        return;
+    }
     std::vector<TRect> rects = top->TakeDirtyRects();
     if (!rects.empty()) backend.Present(top, rects, false);
 }

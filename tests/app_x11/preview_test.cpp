@@ -5,7 +5,7 @@
 
 #include "platform/graphics.h"
 #include "platform/resources.h"
-#include "process.h"
+#include "../app/process.h"
 #include "x11/test_window.h"
 
 namespace {

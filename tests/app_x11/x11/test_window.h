@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class TestWindow {
 public:
@@ -16,3 +17,7 @@ public:
     // The colour at (x, y) as 0x00BBGGRR.
     virtual std::uint32_t Pixel(int x, int y) = 0;
 };
+
+// Asks the top-level window with this title to close, as a window manager's
+// close button does. False when there is no display or no such window.
+bool CloseWindowNamed(const std::string& title);
