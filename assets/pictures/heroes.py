@@ -379,7 +379,7 @@ FOURTH_FACE = [
     "..SSqqqSSSSSqqqSS..",   # 12
     ".SSSSSSSSSSSSSSSSS.",   # 13
     ".SSbbbbSSSSSbbbbSS.",   # 14
-    "ESSSllllSSSllllSSSE",   # 15
+    "ESSSlllllSlllllSSSE",   # 15
     "ESSSpeeeeSpeeeeSSSE",   # 16
     "ESSSSSSSSSnSSSSSSSE",   # 17
     ".SSSSSSSSSnSSSSSSS.",   # 18
@@ -783,26 +783,30 @@ def _picture(cv, palette, masked=True):
             "compression": "rle4", "masked": masked}
 
 
+# Per traveller: digit, palette, portrait backdrop, walker, peeper, peep
+# shifts, portrait, blink corner and the eye pixels that close. A shift of
+# None is an empty frame: the ship's door has shut by then (on the fourth
+# peep frame for Fourth, the sixth for Eighth), so nothing may show.
+TRAVELLERS = [
+    ('4', FOURTH_PALETTE, PANEL4, fourth_walker, fourth_peeper, FOURTH_PEEP_SHIFTS,
+     fourth_portrait, (49, 11), [(54, 12), (55, 12), (59, 12), (60, 12)]),
+    ('8', EIGHTH_PALETTE, PANEL8, eighth_walker, eighth_peeper, EIGHTH_PEEP_SHIFTS,
+     eighth_portrait, (45, 9), [(51, 11), (52, 11), (56, 11), (57, 11)]),
+]
+
+
 def pictures():
     out = {}
-    for name in ('WALK1', 'STAND', 'WALK2', 'REACH'):
-        out['OSK4' + name] = _picture(fourth_walker(name), FOURTH_PALETTE)
-    for name in ('WALK1', 'STAND', 'WALK2'):
-        out['OSK4' + name + 'R'] = _picture(fourth_walker(name, mirror=True), FOURTH_PALETTE)
-    for k, shift in enumerate(FOURTH_PEEP_SHIFTS):
-        cv = fourth_peeper(shift) if shift is not None else Canvas(PEEP_W, PEEP_H)
-        out['OSK4PEEP%d' % (k + 1)] = _picture(cv, FOURTH_PALETTE)
-    out['HEAD4'] = _picture(fourth_portrait(), dict(FOURTH_PALETTE, panel=PANEL4), masked=False)
-    blink = blink_from(fourth_walker('STAND'), 49, 11, [(54, 12), (55, 12), (59, 12), (60, 12)])
-    out['OSK4BLINK'] = _picture(blink, FOURTH_PALETTE, masked=False)
-    for name in ('WALK1', 'STAND', 'WALK2', 'REACH'):
-        out['OSK8' + name] = _picture(eighth_walker(name), EIGHTH_PALETTE)
-    for name in ('WALK1', 'STAND', 'WALK2'):
-        out['OSK8' + name + 'R'] = _picture(eighth_walker(name, mirror=True), EIGHTH_PALETTE)
-    for k, shift in enumerate(EIGHTH_PEEP_SHIFTS):
-        cv = eighth_peeper(shift) if shift is not None else Canvas(PEEP_W, PEEP_H)
-        out['OSK8PEEP%d' % (k + 1)] = _picture(cv, EIGHTH_PALETTE)
-    out['HEAD8'] = _picture(eighth_portrait(), dict(EIGHTH_PALETTE, panel=PANEL8), masked=False)
-    blink = blink_from(eighth_walker('STAND'), 45, 9, [(51, 11), (52, 11), (56, 11), (57, 11)])
-    out['OSK8BLINK'] = _picture(blink, EIGHTH_PALETTE, masked=False)
+    for digit, palette, panel, walker, peeper, shifts, portrait, corner, eyes in TRAVELLERS:
+        osk = 'OSK' + digit
+        for name in ('WALK1', 'STAND', 'WALK2', 'REACH'):
+            out[osk + name] = _picture(walker(name), palette)
+        for name in ('WALK1', 'STAND', 'WALK2'):
+            out[osk + name + 'R'] = _picture(walker(name, mirror=True), palette)
+        for k, shift in enumerate(shifts):
+            cv = peeper(shift) if shift is not None else Canvas(PEEP_W, PEEP_H)
+            out[osk + 'PEEP%d' % (k + 1)] = _picture(cv, palette)
+        blink = blink_from(walker('STAND'), corner[0], corner[1], eyes)
+        out[osk + 'BLINK'] = _picture(blink, palette, masked=False)
+        out['HEAD' + digit] = _picture(portrait(), dict(palette, panel=panel), masked=False)
     return out
