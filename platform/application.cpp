@@ -217,6 +217,7 @@ void FireDueTimers() {
 }  // namespace
 
 void HandlePending() {
+    HandleStopRequest();
     auto sources = LoopSources();
     for (auto& [id, poll] : sources) poll();
     RunQueuedCalls();
