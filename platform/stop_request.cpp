@@ -23,6 +23,7 @@ std::function<void()>& StopHandler() {
     return handler;
 }
 int requestsHandled = 0;
+constexpr std::int64_t kStopGraceMs = 1000;
 
 extern "C" void OnStopSignal(int signal) {
     int saved = errno;
@@ -58,6 +59,8 @@ void HandleStopRequest() {
     TraceEvent("run.stop", {F("signal", signal)});
     if (Application->Terminated()) return;
     if (++requestsHandled == 1) {
+        // Should the handler not end the run, the main form closes soon after.
+        Loop().closeAt = ProgramMs() + kStopGraceMs;
         if (StopHandler()) StopHandler()();
         else if (Application->MainForm) Application->MainForm->Close();
         else Application->Terminate();

@@ -215,6 +215,7 @@ private:
             bool first = width_ == 0;
             width_ = w;
             height_ = h;
+            TraceEvent("screen.size", {F("width", w), F("height", h)});
             Loop().wholePending = true;
             if (!first)
                 Application->QueueCall([] {
@@ -228,6 +229,7 @@ private:
         bool changed = bounds.w != width_ || bounds.h != height_;
         width_ = bounds.w;
         height_ = bounds.h;
+        if (changed) TraceEvent("screen.size", {F("width", width_), F("height", height_)});
         if (!changed || !window_) return;
         SDL_SetWindowPosition(window_, bounds.x, bounds.y);
         SDL_SetWindowSize(window_, width_, height_);
