@@ -144,6 +144,8 @@ void TForm2::FormClose() {
 }
 
 void BeginLanding(TForm2* form) {
+    // The flight that hands over says which background it had.
+    TraceEvent("scene.flight-end", {F("background", SceneBackground)});
     SceneState = 0;
     LampColour = 256;
     ScreenCentre = {form->ClientWidth() / 2, form->ClientHeight() / 2};
