@@ -1,0 +1,124 @@
+// Sound effects over the platform's effect player, the program's output
+// volume, and the music on the flight form's player.
+#include "media/sound.h"
+
+#include <cstdlib>
+#include <exception>
+
+#include "platform/audio.h"
+#include "scenes/flight_form.h"
+#include "settings/config_form.h"
+#include "settings/settings_values.h"
+
+namespace {
+
+void Effect(const std::string& name, unsigned extra) {
+    if (!SoundEnabled) return;
+    if (!PlaySound(name, SND_RESOURCE | SND_NODEFAULT | SND_ASYNC | extra)) SoundEnabled = false;
+}
+
+std::uint32_t Volume(std::uint16_t right, std::uint16_t left) {
+    return std::uint32_t(right) * 65536u + left;
+}
+
+}  // namespace
+
+void PlayEffect(const std::string& name) { Effect(name, 0); }
+
+void PlayLoop(const std::string& name) { Effect(name, SND_LOOP); }
+
+void StopSound(const std::string& name) { PlaySound(name, SND_PURGE); }
+
+void SetWaveVolume(std::uint32_t volume) {
+    if (VolumeEffectsEnabled) SetWaveVolume32(volume);
+}
+
+void RestoreWaveVolume() { SetWaveVolume(InitialWaveVolume); }
+
+void StartEnvelope(TakeOffEnvelope& env) {
+    env.Started = false;
+    env.Right = std::uint16_t(InitialWaveVolume >> 16);
+    env.Left = std::uint16_t(InitialWaveVolume & 0xFFFF);
+}
+
+void StartEnvelope(LandingEnvelope& env) {
+    StartEnvelope(static_cast<TakeOffEnvelope&>(env));
+    env.CurRight = 0;
+    env.CurLeft = 0;
+}
+
+void BeginTakeOffSound(TakeOffEnvelope& env) {
+    if (!SoundEnabled || env.Started) return;
+    env.Started = true;
+    SetWaveVolume(InitialWaveVolume);
+    PlayEffect("TakeOff");
+}
+
+void TakeOffVolumeStep(TakeOffEnvelope& env, int n) {
+    if (!SoundEnabled || !env.Started) return;
+    env.Right = std::uint16_t(env.Right - env.Right / (n + 5));
+    env.Left = std::uint16_t(env.Left - env.Left / (n + 5));
+    SetWaveVolume(Volume(env.Right, env.Left));
+}
+
+void EndTakeOffSound(TakeOffEnvelope& env) {
+    if (SoundEnabled && env.Started) StopSound("TakeOff");
+}
+
+void BeginLandingSound(LandingEnvelope& env) {
+    if (!SoundEnabled || env.Started) return;
+    env.Started = true;
+    SetWaveVolume(0);
+    PlayEffect("Landing");
+    // The envelope steps stop with the effect, so a silenced output would
+    // otherwise stay silent until something else restores it.
+    if (!SoundEnabled) RestoreWaveVolume();
+}
+
+void LandingVolumeStep(LandingEnvelope& env, int c) {
+    if (!SoundEnabled || !env.Started) return;
+    env.CurRight = std::uint16_t(env.CurRight + (env.Right - env.CurRight) / (c + 5));
+    env.CurLeft = std::uint16_t(env.CurLeft + (env.Left - env.CurLeft) / (c + 5));
+    SetWaveVolume(Volume(env.CurRight, env.CurLeft));
+}
+
+void EndLandingSound(LandingEnvelope& env) {
+    if (!SoundEnabled || !env.Started) return;
+    StopSound("Landing");
+    RestoreWaveVolume();
+    env.Started = false;
+}
+
+std::string MusicFileName(int theme) {
+    switch (theme) {
+    case 0: return "zendrikss.1";
+    case 1: return "zendrikss.2";
+    case 2: return "zendrikss.3";
+    default: return "zendrikss.4";
+    }
+}
+
+void StartMusic() {
+    if (!ConfigFrm->MusicBox->Checked) return;
+    int theme = ConfigFrm->TrackBar1->Position;
+    if (theme == 4) theme = rand() % 4;
+    TMediaPlayer* player = Form1->MediaPlayer1.get();
+    try {
+        player->FileName = MusicFileName(theme);
+        player->DeviceType = dtSequencer;
+        player->Open();
+        if (player->Error() == 0) {
+            player->Notify = true;
+            player->Play();
+        }
+    } catch (const std::exception&) {
+        ConfigFrm->MusicBox->Checked = false;
+    }
+}
+
+void StopMusic() {
+    TMediaPlayer* player = Form1->MediaPlayer1.get();
+    if (player->Mode() != mpPlaying) return;
+    player->Stop();
+    player->Close();
+}
