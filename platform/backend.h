@@ -72,11 +72,6 @@ void RemoveFormVisibilityObserver(int id);
 // dialogs, which the toolkit view shows.
 bool IsScreenForm(const TForm* form);
 
-// The headless test switches for sound and music; the headless audio sets
-// them, headless::FailEffects/FailMusic call them.
-extern std::function<void(bool)> HeadlessFailEffectsHook;
-extern std::function<void(bool)> HeadlessFailMusicHook;
-
 // A calm gradient at the given size, shown when the desktop cannot be read.
 std::unique_ptr<TBitmap> FallbackDesktop(int width, int height);
 // A copy of picture cut or padded (black) to width x height.

@@ -7,6 +7,7 @@
 
 #include "platform/backend.h"
 #include "platform/headless.h"
+#include "platform/headless/audio_headless.h"
 #include "platform/loop.h"
 
 namespace platform {
@@ -114,9 +115,6 @@ std::unique_ptr<Backend> MakeHeadlessBackend(const RunOptions& options) {
     return std::make_unique<HeadlessBackend>(options);
 }
 
-std::function<void(bool)> HeadlessFailEffectsHook;
-std::function<void(bool)> HeadlessFailMusicHook;
-
 }  // namespace platform
 
 namespace headless {
@@ -131,6 +129,7 @@ void Start(int screenWidth, int screenHeight, unsigned seed) {
     options.screenHeight = screenHeight;
     options.seed = seed;
     InstallBackend(MakeHeadlessBackend(options), options);
+    ResetAudio();
     ClearTraceLog();
 }
 
@@ -173,12 +172,7 @@ void SetDesktopPicture(const TBitmap& picture) {
 
 void SetCursorPosFails(bool fails) { Active().setCursorFails_ = fails; }
 
-void FailEffects(bool fail) {
-    if (HeadlessFailEffectsHook) HeadlessFailEffectsHook(fail);
-}
-void FailMusic(bool fail) {
-    if (HeadlessFailMusicHook) HeadlessFailMusicHook(fail);
-}
+// FailEffects and FailMusic live with the headless audio (audio_headless.cpp).
 
 const TBitmap* OutputWindow() {
     TForm* top = TopVisibleForm();

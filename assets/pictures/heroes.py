@@ -1,0 +1,683 @@
+"""The two travellers, "Fourth" and "Eighth": walking, reaching, peeping,
+blinking and their portraits.
+
+Each figure is built from parts (head, torso, arms, legs, shoes) placed by a
+pose, then finished with hand-placed pixels. A part is a set of pixels painted
+in one material: an outline one shade darker than the fill on its rim, a
+highlight along the edges that face the light (upper left) and a shadow band
+along the lower right edges. Mirrored figures are built mirrored and then lit,
+so the light still comes from the upper left.
+"""
+
+CELL_W, CELL_H = 100, 120
+PEEP_W, PEEP_H = 62, 99
+HEAD_SIZE = 36
+BLINK_W, BLINK_H = 13, 8
+
+HI, BASE, SHADE, LINE = 0, 1, 2, 3
+
+
+# ---------------------------------------------------------------- shapes
+
+def polygon(points):
+    """Pixels whose centres lie inside the polygon (even-odd rule)."""
+    ys = [p[1] for p in points]
+    out = set()
+    n = len(points)
+    for y in range(int(min(ys)) - 1, int(max(ys)) + 2):
+        cy = y + 0.5
+        xs = []
+        for i in range(n):
+            (x0, y0), (x1, y1) = points[i], points[(i + 1) % n]
+            if (y0 <= cy < y1) or (y1 <= cy < y0):
+                xs.append(x0 + (cy - y0) * (x1 - x0) / (y1 - y0))
+        xs.sort()
+        for a, b in zip(xs[::2], xs[1::2]):
+            for x in range(int(a + 0.5), int(b + 0.5)):
+                out.add((x, y))
+    return out
+
+
+def ellipse(cx, cy, rx, ry):
+    """Pixels inside an axis-aligned ellipse; centres may be half-integers."""
+    out = set()
+    for y in range(int(cy - ry) - 1, int(cy + ry) + 2):
+        for x in range(int(cx - rx) - 1, int(cx + rx) + 2):
+            dx = (x + 0.5 - cx) / rx
+            dy = (y + 0.5 - cy) / ry
+            if dx * dx + dy * dy <= 1.0:
+                out.add((x, y))
+    return out
+
+
+def limb(p0, p1, w0, w1):
+    """A tapered bar from p0 (width w0) to p1 (width w1) with round ends."""
+    (x0, y0), (x1, y1) = p0, p1
+    dx, dy = x1 - x0, y1 - y0
+    length2 = dx * dx + dy * dy or 1e-9
+    out = set()
+    r = max(w0, w1) / 2 + 1
+    for y in range(int(min(y0, y1) - r) - 1, int(max(y0, y1) + r) + 2):
+        for x in range(int(min(x0, x1) - r) - 1, int(max(x0, x1) + r) + 2):
+            px, py = x + 0.5, y + 0.5
+            t = ((px - x0) * dx + (py - y0) * dy) / length2
+            t = min(1.0, max(0.0, t))
+            qx, qy = x0 + t * dx - px, y0 + t * dy - py
+            half = (w0 + (w1 - w0) * t) / 2
+            if qx * qx + qy * qy <= half * half:
+                out.add((x, y))
+    return out
+
+
+def rect(x0, y0, x1, y1):
+    """Pixels of the inclusive rectangle."""
+    return {(x, y) for y in range(y0, y1 + 1) for x in range(x0, x1 + 1)}
+
+
+def line(p0, p1):
+    """A one-pixel line (Bresenham)."""
+    (x0, y0), (x1, y1) = [(int(round(a)), int(round(b))) for a, b in (p0, p1)]
+    dx, dy = abs(x1 - x0), -abs(y1 - y0)
+    sx, sy = (1 if x0 < x1 else -1), (1 if y0 < y1 else -1)
+    err = dx + dy
+    out = []
+    while True:
+        out.append((x0, y0))
+        if (x0, y0) == (x1, y1):
+            return out
+        e2 = 2 * err
+        if e2 >= dy:
+            err += dy
+            x0 += sx
+        if e2 <= dx:
+            err += dx
+            y0 += sy
+
+
+# ---------------------------------------------------------------- canvas
+
+class Canvas:
+    """A grid of (material, tone) entries; None is transparent.
+
+    With mirror set, every x given to it is reflected about the canvas's
+    vertical centre line before anything is drawn.
+    """
+
+    def __init__(self, w, h, mirror=False):
+        self.w, self.h, self.mirror = w, h, mirror
+        self.px = [[None] * w for _ in range(h)]
+
+    def mx(self, x):
+        return self.w - 1 - x if self.mirror else x
+
+    def flip(self, mask):
+        if not self.mirror:
+            return set(mask)
+        return {(self.w - 1 - x, y) for x, y in mask}
+
+    def get(self, x, y):
+        if 0 <= x < self.w and 0 <= y < self.h:
+            return self.px[y][x]
+        return None
+
+    def put(self, x, y, value):
+        """Set one pixel given in unmirrored coordinates."""
+        x = self.mx(x)
+        if 0 <= x < self.w and 0 <= y < self.h:
+            self.px[y][x] = value
+
+    def paint(self, mask, mat, shade=2, light=1, bottom=1, outline=True, dim=0):
+        """Fill a part with its material, lit from the upper left.
+
+        shade: width of the shadow band along right-facing edges; bottom: the
+        same along downward-facing edges; light: width of the highlight along
+        left and top edges; dim darkens the whole part by that many tones
+        (for limbs on the far side of the body)."""
+        m = self.flip(mask)
+
+        def run(x, y, dx, dy):
+            k = 1
+            while (x + dx * k, y + dy * k) in m and k < 9:
+                k += 1
+            return k
+
+        for x, y in m:
+            if not (0 <= x < self.w and 0 <= y < self.h):
+                continue
+            if outline and any(n not in m for n in
+                               ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1))):
+                self.px[y][x] = (mat, LINE)
+                continue
+            right, down = run(x, y, 1, 0), run(x, y, 0, 1)
+            left, up = run(x, y, -1, 0), run(x, y, 0, -1)
+            edge = 1 if outline else 0
+            lit = light and (left <= edge + light or up <= edge + light
+                             or (x - 1 - edge, y - 1 - edge) not in m)
+            dark = right <= edge + shade or down <= edge + bottom
+            tone = BASE
+            if dark and not lit:
+                tone = SHADE
+            elif lit and not dark:
+                tone = HI
+            self.px[y][x] = (mat, min(SHADE, tone + dim))
+
+    def fill(self, mask, mat, tone):
+        """Paint pixels in one tone, no lighting."""
+        for x, y in self.flip(mask):
+            if 0 <= x < self.w and 0 <= y < self.h:
+                self.px[y][x] = (mat, tone)
+
+    def darken(self, mask, steps=1, only=None):
+        """Push already painted pixels toward their material's shadow tone
+        (cast shadows); outlines stay."""
+        for x, y in self.flip(mask):
+            v = self.get(x, y)
+            if v and v[1] != LINE and (only is None or v[0] in only):
+                self.px[y][x] = (v[0], min(SHADE, v[1] + steps))
+
+    def stamp(self, x0, y0, rows, key):
+        """Hand-placed pixels: one character per pixel, looked up in key
+        (characters missing from key are left alone). A mirrored canvas
+        mirrors the stamp too."""
+        for j, row in enumerate(rows):
+            for i, ch in enumerate(row):
+                if ch in key:
+                    self.put(x0 + i, y0 + j, key[ch])
+
+    def rgb(self, palette):
+        """Rows of (r, g, b) or None through palette[material][tone]."""
+        return [[None if v is None else palette[v[0]][v[1]] for v in row]
+                for row in self.px]
+
+    def crop(self, x0, y0, w, h):
+        c = Canvas(w, h)
+        c.px = [row[x0:x0 + w] for row in self.px[y0:y0 + h]]
+        return c
+
+
+def grid_mask(x0, y0, rows, chars=None):
+    """Pixels of a character grid that are not '.' (or are in chars)."""
+    out = set()
+    for j, row in enumerate(rows):
+        for i, ch in enumerate(row):
+            if (ch in chars) if chars else ch != '.':
+                out.add((x0 + i, y0 + j))
+    return out
+
+
+def foot_shape(shape, ankle, pitch, ground):
+    """Place a shoe drawn with the ankle at (0, 0), toe toward +x.
+    pitch > 0 lifts the toe (heel strike), < 0 the heel (push-off); a
+    grounded shoe is moved down so its lowest pixel row is `ground`.
+    Returns (shoe pixels, the ankle point actually used)."""
+    import math
+    c, s = math.cos(math.radians(pitch)), math.sin(math.radians(pitch))
+    pts = [(x * c + y * s, -x * s + y * c) for x, y in shape]
+    drop = 0
+    if ground is not None:
+        drop = ground + 0.99 - max(y for _, y in pts)
+    ax, ay = ankle[0], (ankle[1] if ground is None else 0) + drop
+    return polygon([(ax + x, ay + y) for x, y in pts]), (ax, ay)
+
+
+def along(p0, p1, t):
+    """The point a fraction t of the way from p0 to p1 (t may exceed 1)."""
+    return (p0[0] + (p1[0] - p0[0]) * t, p0[1] + (p1[1] - p0[1]) * t)
+
+
+# ---------------------------------------------------------------- Fourth
+
+DARK4 = (30, 22, 20)
+WHITE4 = (252, 246, 226)
+BROWN4 = (122, 72, 40)
+BROWN4_DARK = (78, 46, 28)
+MUSTARD4 = [(250, 214, 96), (224, 172, 46), (172, 122, 30), BROWN4]
+
+FOURTH_PALETTE = {
+    'skin': [(240, 190, 146), (212, 150, 104), (168, 104, 70), BROWN4],
+    'jacket': MUSTARD4,
+    'brass': MUSTARD4,
+    'collar': [MUSTARD4[2], BROWN4, BROWN4_DARK, DARK4],
+    'trousers': [(132, 138, 66), (98, 104, 46), (66, 72, 30), (40, 44, 22)],
+    'boot': [MUSTARD4[2], BROWN4, BROWN4_DARK, DARK4],
+    'sole': [BROWN4_DARK, DARK4, DARK4, DARK4],
+    'beard': [BROWN4_DARK, (50, 34, 26), DARK4, DARK4],
+    'eye': [WHITE4, WHITE4, DARK4, DARK4],
+    'glass': [WHITE4, (132, 138, 66), (66, 72, 30), DARK4],
+}
+
+# Head of Fourth looking right, x 45..63, y 3..21. S is skin (lit by the
+# part painter); the other letters are hand-placed details.
+FOURTH_HEAD_X, FOURTH_HEAD_Y = 45, 3
+FOURTH_HEAD = [
+    ".....SSSSSSSS......",   # 3
+    "...SSSSSSSSSSSS....",   # 4
+    "..SSSSSSSGGGgGg....",   # 5
+    ".SSSSSSSGwoogwgq...",   # 6
+    "rrrrrrrrGooogooq...",   # 7
+    "RRRRRRRRgoooqooq...",   # 8
+    "SSSSSSSSSgqqSqqSS..",   # 9
+    "SSSSSSSSSSSSSSSSSS.",   # 10
+    "SSSSSLLSbbbbSSbbbS.",   # 11
+    "SSSSLSELSeppSSeppS.",   # 12
+    ".SSSLEESSSSSSSSSnSS",   # 13
+    ".SSSLSEBSSSSSSSSSnS",   # 14
+    ".SSSSLBBSSSSSSSSnn.",   # 15
+    "..BBBBBBSSSSSBBBBB.",   # 16
+    "..BBBBBBBBBBBBmmmB.",   # 17
+    "...BBBBBBBBBBBBBB..",   # 18
+    "....BBBBBBBBBBBBB..",   # 19
+    "......BBBBBBBBBB...",   # 20
+    "........BBBBBBB....",   # 21
+]
+FOURTH_HEAD_KEY = {
+    'b': ('beard', SHADE), 'e': ('eye', HI), 'p': ('eye', SHADE),
+    'n': ('skin', SHADE), 'm': ('skin', LINE), 'L': ('skin', LINE),
+    'E': ('skin', SHADE), 'G': ('brass', HI), 'g': ('brass', BASE),
+    'q': ('brass', SHADE), 'o': ('glass', BASE), 'w': ('glass', HI),
+    'r': ('boot', BASE), 'R': ('boot', SHADE),
+}
+FOURTH_BOOT = [(-5, -10), (4, -10), (5, -3), (8, -1), (11, 1), (12, 4), (12, 7),
+               (-6, 7), (-6, 1), (-5, -3)]
+
+
+def fourth_head(cv):
+    x0, y0 = FOURTH_HEAD_X, FOURTH_HEAD_Y
+    cv.paint(grid_mask(x0, y0, FOURTH_HEAD), 'skin', shade=2, light=1)
+    cv.paint(grid_mask(x0, y0, FOURTH_HEAD, 'B'), 'beard', shade=1, light=1)
+    cv.stamp(x0, y0, FOURTH_HEAD, FOURTH_HEAD_KEY)
+
+
+def fourth_arm(cv, arm, dim=0):
+    shoulder, elbow, wrist = arm
+    sleeve = limb(shoulder, elbow, 13, 11) | limb(elbow, wrist, 11, 9)
+    cv.paint(sleeve, 'jacket', shade=2, light=1, dim=dim)
+    cuff = limb(along(elbow, wrist, 0.85), wrist, 9, 9)
+    cv.paint(cuff, 'jacket', shade=1, light=0, dim=1)
+    hand = limb(along(elbow, wrist, 1.08), along(elbow, wrist, 1.32), 7, 6)
+    cv.paint(hand, 'skin', shade=1, light=1, dim=dim)
+
+
+def fourth_leg(cv, leg, dim=0):
+    hip, knee, ankle_x, pitch = leg
+    boot, ankle = foot_shape(FOURTH_BOOT, (ankle_x, 0), pitch, CELL_H - 1)
+    trousers = limb(hip, knee, 15, 13) | limb(knee, (ankle[0], ankle[1] - 6), 13, 11)
+    cv.paint(trousers, 'trousers', shade=2, light=1, dim=dim)
+    cv.paint(boot, 'boot', shade=2, light=1, dim=dim)
+    sole = {(x, y) for x, y in boot if y >= ankle[1] + 5}
+    cv.fill(sole, 'sole', BASE)
+
+
+def fourth_torso(cv):
+    body = polygon([(38, 28), (44, 23), (58, 23), (64, 26), (67, 33), (67, 52),
+                    (65, 65), (40, 65), (38, 54), (36, 36)])
+    cv.paint(body, 'jacket', shade=3, light=1)
+    band = {(x, y) for x, y in body if y >= 60}
+    cv.paint(band, 'jacket', shade=2, light=0, dim=1)
+    collar = polygon([(44, 22), (58, 21), (63, 25), (61, 30), (53, 26), (45, 27)])
+    cv.paint(collar, 'collar', shade=1, light=1)
+    # zip along the front edge, and patch pockets with flaps
+    for y in range(30, 60):
+        cv.put(62, y, ('jacket', SHADE))
+    cv.paint(rect(51, 35, 60, 43), 'jacket', shade=1, light=1)
+    cv.paint(rect(50, 33, 61, 36), 'jacket', shade=1, light=1, dim=1)
+    cv.paint(rect(49, 47, 59, 57), 'jacket', shade=1, light=1)
+
+
+def fourth_neck(cv):
+    cv.paint(rect(50, 18, 57, 24), 'skin', shade=2, light=0, dim=1)
+
+
+FOURTH_POSES = {
+    'STAND': dict(near_leg=((49, 63), (50, 90), 49, 0), far_leg=((56, 63), (57, 90), 57, 0),
+                  near_arm=((46, 30), (45, 49), (47, 65)), far_arm=((59, 30), (61, 49), (62, 64))),
+    'WALK1': dict(near_leg=((50, 63), (58, 89), 63, 12), far_leg=((55, 63), (47, 90), 40, -22),
+                  near_arm=((46, 30), (40, 48), (37, 62)), far_arm=((59, 30), (64, 47), (70, 60))),
+    'WALK2': dict(near_leg=((49, 63), (45, 90), 38, -22), far_leg=((56, 63), (62, 89), 65, 12),
+                  near_arm=((46, 30), (51, 48), (58, 62)), far_arm=((58, 30), (51, 47), (46, 61))),
+    'REACH': dict(near_leg=((49, 63), (50, 90), 49, 0), far_leg=((56, 63), (57, 90), 57, 0),
+                  near_arm=((47, 30), (61, 40), (75, 47)), far_arm=((59, 30), (61, 49), (62, 64))),
+}
+
+
+def fourth_walker(pose_name, mirror=False):
+    pose = FOURTH_POSES[pose_name]
+    cv = Canvas(CELL_W, CELL_H, mirror)
+    fourth_arm(cv, pose['far_arm'], dim=1)
+    fourth_leg(cv, pose['far_leg'], dim=1)
+    fourth_leg(cv, pose['near_leg'])
+    fourth_neck(cv)
+    fourth_torso(cv)
+    fourth_head(cv)
+    fourth_arm(cv, pose['near_arm'])
+    return cv
+
+
+# Fourth facing out of the door, x 24..42, y 6..24; looking left.
+FOURTH_FACE_X, FOURTH_FACE_Y = 24, 6
+FOURTH_FACE = [
+    ".....SSSSSSSSS.....",   # 6
+    "...SSSSSSSSSSSSS...",   # 7
+    "..SSGGgSSSSSGGgSS..",   # 8
+    "..SGwooqSSSGwooqS..",   # 9
+    ".rrGoooqrrrGoooqrr.",   # 10
+    ".RRgoooqRRRgoooqRR.",   # 11
+    "..SSqqqSSSSSqqqSS..",   # 12
+    ".SSSSSSSSSSSSSSSSS.",   # 13
+    ".SSbbbbSSSSSbbbbSS.",   # 14
+    "ESSSllllSSSllllSSSE",   # 15
+    "ESSSpeeeeSpeeeeSSSE",   # 16
+    "ESSSSSSSSSnSSSSSSSE",   # 17
+    ".SSSSSSSSSnSSSSSSS.",   # 18
+    "..BSSSSSSnnSSSSSB..",   # 19
+    "..BBBBBBBBBBBBBBB..",   # 20
+    "..BBBBBmmmmBBBBBB..",   # 21
+    "...BBBBBBBBBBBBB...",   # 22
+    "....BBBBBBBBBBB....",   # 23
+    "......BBBBBBB......",   # 24
+]
+FOURTH_FACE_KEY = dict(FOURTH_HEAD_KEY, l=('skin', LINE))
+DOOR_EDGE = 16    # peep pictures: columns left of this stay behind the door
+
+
+def clear_behind_door(cv, edge):
+    for row in cv.px:
+        for x in range(min(edge, cv.w)):
+            row[x] = None
+
+
+def fourth_peeper(shift, door=True):
+    """Fourth leaning out past the door edge, moved `shift` pixels back
+    (left) behind it; his hand stays on the edge until he lets go."""
+    cv = Canvas(PEEP_W, PEEP_H)
+    dx = -shift
+    pt = lambda x, y: (x + dx, y)
+    cv.paint(limb(pt(10, 72), pt(14, 98), 16, 14), 'trousers', shade=2, dim=1)
+    cv.paint(limb(pt(26, 72), pt(28, 98), 16, 14), 'trousers', shade=2)
+    body = polygon([pt(x, y) for x, y in
+                    [(6, 32), (14, 26), (42, 25), (49, 30), (50, 48), (46, 76),
+                     (2, 76)]])
+    cv.paint(body, 'jacket', shade=3, light=1)
+    cv.paint({(x, y) for x, y in body if y >= 71}, 'jacket', shade=2, light=0, dim=1)
+    cv.paint(rect(28 + dx, 24, 37 + dx, 29), 'skin', shade=2, light=0, dim=1)
+    cv.paint(polygon([pt(x, y) for x, y in
+                      [(20, 27), (28, 24), (33, 31), (38, 24), (45, 27), (43, 32),
+                       (33, 35), (22, 32)]]), 'collar', shade=1, light=1)
+    for y in range(35, 71):
+        cv.put(31 + dx - (y - 35) // 9, y, ('jacket', SHADE))
+    cv.paint(rect(36 + dx, 40, 44 + dx, 49), 'jacket', shade=1, light=1)
+    cv.paint(rect(35 + dx, 38, 45 + dx, 41), 'jacket', shade=1, light=1, dim=1)
+    cv.paint(rect(33 + dx, 56, 42 + dx, 65), 'jacket', shade=1, light=1)
+    fourth_arm(cv, [pt(45, 31), pt(50, 50), pt(47, 66)])
+    x0, y0 = FOURTH_FACE_X + dx, FOURTH_FACE_Y
+    cv.paint(grid_mask(x0, y0, FOURTH_FACE), 'skin', shade=2, light=1)
+    cv.paint(grid_mask(x0, y0, FOURTH_FACE, 'B'), 'beard', shade=1, light=1)
+    cv.stamp(x0, y0, FOURTH_FACE, FOURTH_FACE_KEY)
+    if not door:
+        return cv
+    clear_behind_door(cv, DOOR_EDGE)
+    if shift <= 20:
+        # fingers curled round the door edge
+        cv.stamp(12, 42, FOURTH_GRIP, FOURTH_GRIP_KEY)
+    return cv
+
+
+FOURTH_GRIP = [
+    ".LLLL.",
+    "LhsssL",
+    "LLLLsL",
+    "LhsssL",
+    "LLLLsL",
+    "LhsssL",
+    ".LLLLL",
+]
+FOURTH_GRIP_KEY = {'L': ('skin', LINE), 'h': ('skin', HI), 's': ('skin', BASE)}
+
+
+FOURTH_PEEP_SHIFTS = [0, 8, 20, None, None, None]
+
+
+def blink_from(cv, x0, y0, eyes):
+    """The closed-eye patch: the face around the eyes as the walking frames
+    show it, with each eye pixel turned into lid."""
+    patch = cv.crop(x0, y0, BLINK_W, BLINK_H)
+    for x, y in eyes:
+        patch.px[y - y0][x - x0] = ('skin', LINE)
+    return patch
+
+
+# ---------------------------------------------------------------- Eighth
+
+DARK8 = (24, 26, 44)
+WHITE8 = (250, 250, 252)
+GREY8 = [(170, 176, 190), (124, 128, 142), (82, 86, 100)]
+RED8 = [(240, 84, 64), (190, 34, 38), (120, 20, 30)]
+EIGHTH_PALETTE = {
+    'skin': [(252, 214, 186), (232, 176, 140), (186, 122, 96), (130, 76, 64)],
+    'coat': [(96, 150, 246), (42, 90, 210), (26, 56, 148), DARK8],
+    'hair': [WHITE8, GREY8[0], GREY8[1], GREY8[2]],
+    'trousers': GREY8 + [DARK8],
+    'shoe': RED8 + [DARK8],
+    'sole': [WHITE8, WHITE8, GREY8[0], GREY8[2]],
+    'eye': [WHITE8, WHITE8, DARK8, DARK8],
+}
+
+# Head of Eighth looking right, x 40..59, y 3..18. S skin, H hair (both lit
+# by the part painter); f the thin glasses frame.
+EIGHTH_HEAD_X, EIGHTH_HEAD_Y = 39, 3
+EIGHTH_HEAD = [
+    ".......HHHHHHHH.....",   # 3
+    ".....HHHHHHHHHHHH...",   # 4
+    "....HHHHHHHHHHHHHH..",   # 5
+    "...HHHHHHHHHHHHSSS..",   # 6
+    "...HHHHHHHHHHHSSSSS.",   # 7
+    "...HHHHHHHHHSSSSSSS.",   # 8
+    "...HHHHHHHHSSSSSSSS.",   # 9
+    "...HHHHHHSSbbbbSbbS.",   # 10
+    "...HHHHLfffffffSfff.",   # 11
+    "...HHHLESSfSepfffepS",   # 12
+    "...HHHLESSgggggSgggS",   # 13
+    "....HHLLSSSSSSSSSSn.",   # 14
+    "....HHSSSSSSSSSmmmS.",   # 15
+    "....HHSSSSSSSSSSSSS.",   # 16
+    ".......SSSSSSSSSS...",   # 17
+    ".........SSSSSSS....",   # 18
+]
+EIGHTH_HEAD_KEY = {
+    'b': ('hair', SHADE), 'e': ('eye', HI), 'p': ('eye', SHADE),
+    'f': ('eye', LINE), 'g': ('hair', SHADE), 'w': ('eye', HI),
+    'n': ('skin', SHADE), 'm': ('skin', SHADE),
+    'L': ('skin', LINE), 'E': ('skin', SHADE),
+}
+EIGHTH_SHOE = [(-4, -4), (3, -4), (4, -1), (8, 0), (10, 2), (10, 4), (-5, 4), (-5, 0)]
+
+
+def eighth_head(cv):
+    x0, y0 = EIGHTH_HEAD_X, EIGHTH_HEAD_Y
+    cv.paint(limb((42, 9), (39, 14), 6, 5) | limb((39, 14), (38, 25), 5, 3), 'hair',
+             shade=1, light=1)
+    cv.paint(grid_mask(x0, y0, EIGHTH_HEAD, 'SLEbmnfepgw'), 'skin', shade=2, light=1)
+    cv.paint(grid_mask(x0, y0, EIGHTH_HEAD, 'H'), 'hair', shade=2, light=1)
+    cv.stamp(x0, y0, EIGHTH_HEAD, EIGHTH_HEAD_KEY)
+    cv.paint(rect(40, 11, 42, 12), 'shoe', shade=1, light=1)   # hair tie
+
+
+def eighth_arm(cv, arm, dim=0):
+    shoulder, elbow, wrist = arm
+    sleeve = limb(shoulder, elbow, 10, 9) | limb(elbow, wrist, 9, 8)
+    cv.paint(sleeve, 'coat', shade=2, light=1, dim=dim)
+    hand = limb(along(elbow, wrist, 1.05), along(elbow, wrist, 1.3), 5, 5)
+    cv.paint(hand, 'skin', shade=1, light=1, dim=dim)
+
+
+def eighth_leg(cv, leg, dim=0):
+    hip, knee, ankle_x, pitch = leg
+    shoe, ankle = foot_shape(EIGHTH_SHOE, (ankle_x, 0), pitch, CELL_H - 1)
+    trousers = limb(hip, knee, 11, 9) | limb(knee, (ankle[0], ankle[1] - 3), 9, 8)
+    cv.paint(trousers, 'trousers', shade=2, light=1, dim=dim)
+    cv.paint(shoe, 'shoe', shade=1, light=1, dim=dim)
+    cv.fill({(x, y) for x, y in shoe if y >= ankle[1] + 3}, 'sole', BASE)
+
+
+def eighth_torso(cv):
+    coat = polygon([(43, 23), (48, 20), (55, 20), (59, 25), (60, 44), (62, 77),
+                    (41, 77), (42, 44), (41, 30)])
+    cv.paint(coat, 'coat', shade=2, light=1)
+    cv.paint(polygon([(46, 20), (54, 19), (58, 24), (55, 30), (51, 24), (47, 25)]),
+             'coat', shade=1, light=1)
+    cv.paint(rect(42, 48, 60, 51), 'coat', shade=1, light=0, dim=1)    # belt
+    for y in (30, 37, 44, 56, 64, 71):
+        cv.put(57, y, ('coat', LINE))
+
+
+def eighth_neck(cv):
+    cv.paint(rect(48, 16, 53, 22), 'skin', shade=2, light=0, dim=1)
+
+
+EIGHTH_POSES = {
+    'STAND': dict(near_leg=((48, 72), (49, 95), 48, 0), far_leg=((54, 72), (55, 95), 56, 0),
+                  near_arm=((47, 25), (46, 44), (48, 60)), far_arm=((56, 25), (57, 43), (58, 59))),
+    'WALK1': dict(near_leg=((49, 72), (57, 94), 63, 14), far_leg=((53, 72), (45, 95), 38, -25),
+                  near_arm=((47, 25), (41, 42), (37, 56)), far_arm=((56, 25), (61, 41), (67, 54))),
+    'WALK2': dict(near_leg=((48, 72), (44, 95), 37, -25), far_leg=((54, 72), (60, 94), 65, 14),
+                  near_arm=((47, 25), (51, 43), (58, 56)), far_arm=((55, 25), (49, 41), (44, 55))),
+    'REACH': dict(near_leg=((48, 72), (49, 95), 48, 0), far_leg=((54, 72), (55, 95), 56, 0),
+                  near_arm=((48, 25), (60, 35), (72, 42)), far_arm=((56, 25), (57, 43), (58, 59))),
+}
+
+
+def eighth_walker(pose_name, mirror=False):
+    pose = EIGHTH_POSES[pose_name]
+    cv = Canvas(CELL_W, CELL_H, mirror)
+    eighth_arm(cv, pose['far_arm'], dim=1)
+    eighth_leg(cv, pose['far_leg'], dim=1)
+    eighth_leg(cv, pose['near_leg'])
+    eighth_neck(cv)
+    eighth_torso(cv)
+    eighth_head(cv)
+    eighth_arm(cv, pose['near_arm'])
+    return cv
+
+
+# Eighth facing out of the door, x 16..35, y 3..18; looking left.
+EIGHTH_FACE_X, EIGHTH_FACE_Y = 17, 3
+EIGHTH_FACE = [
+    ".....HHHHHHHHHH.....",   # 3
+    "...HHHHHHHHHHHHHH...",   # 4
+    "..HHHHHHHHHHHHHHHH..",   # 5
+    "..HHHHHSSSSSSHHHHH..",   # 6
+    "..HHHSSSSSSSSSSHHH..",   # 7
+    "..HHSSSSSSSSSSSSHH..",   # 8
+    "..HSSbbbbSSbbbbSSH..",   # 9
+    "..LffffffffffffffL..",   # 10
+    "..EfwSSSSffwSSSSfE..",   # 11
+    "..EfSpeeSffSpeeSfE..",   # 12
+    "..LSgggggSSgggggSL..",   # 13
+    "...SSSSSSSnSSSSSS...",   # 14
+    "...SSSSSSnnSSSSSS...",   # 15
+    "....SSSSmmmmSSSS....",   # 16
+    ".....SSSSSSSSSS.....",   # 17
+    ".......SSSSSS.......",   # 18
+]
+
+
+def eighth_peeper(shift, door=True):
+    """Eighth leaning out past the door edge, `shift` pixels back behind it."""
+    cv = Canvas(PEEP_W, PEEP_H)
+    dx = -shift
+    pt = lambda x, y: (x + dx, y)
+    cv.paint(limb(pt(14, 76), pt(17, 98), 11, 10), 'trousers', shade=2, dim=1)
+    cv.paint(limb(pt(26, 76), pt(28, 98), 11, 10), 'trousers', shade=2)
+    coat = polygon([pt(x, y) for x, y in
+                    [(10, 25), (16, 20), (33, 20), (39, 25), (40, 45), (42, 80),
+                     (6, 80), (8, 45)]])
+    cv.paint(coat, 'coat', shade=2, light=1)
+    cv.paint(rect(22 + dx, 17, 29 + dx, 22), 'skin', shade=2, light=0, dim=1)
+    cv.paint(polygon([pt(x, y) for x, y in
+                      [(16, 21), (22, 19), (25, 26), (28, 19), (35, 21), (32, 29),
+                       (25, 31), (19, 29)]]), 'coat', shade=1, light=1)
+    cv.paint(rect(6 + dx, 50, 42 + dx, 53), 'coat', shade=1, light=0, dim=1)
+    for y in (33, 40, 46, 58, 66, 74):
+        cv.put(26 + dx, y, ('coat', LINE))
+    eighth_arm(cv, [pt(36, 25), pt(40, 43), pt(38, 59)])
+    x0, y0 = EIGHTH_FACE_X + dx, EIGHTH_FACE_Y
+    cv.paint(limb(pt(34, 11), pt(36, 22), 4, 3), 'hair', shade=1, light=1)
+    cv.paint(grid_mask(x0, y0, EIGHTH_FACE, 'SLEbmnfepgw'), 'skin', shade=2, light=1)
+    cv.paint(grid_mask(x0, y0, EIGHTH_FACE, 'H'), 'hair', shade=2, light=1)
+    cv.stamp(x0, y0, EIGHTH_FACE, EIGHTH_HEAD_KEY)
+    if not door:
+        return cv
+    clear_behind_door(cv, DOOR_EDGE)
+    if shift <= 24:
+        cv.stamp(12, 40, EIGHTH_GRIP, FOURTH_GRIP_KEY)
+    return cv
+
+
+EIGHTH_GRIP = [
+    ".LLL.",
+    "LhssL",
+    "LLLsL",
+    "LhssL",
+    "LLLsL",
+    ".LLLL",
+]
+EIGHTH_PEEP_SHIFTS = [0, 6, 12, 20, 28, None]
+
+
+# ---------------------------------------------------------------- portraits
+
+PANEL4 = [(150, 176, 196)] * 4
+PANEL8 = [(214, 196, 150)] * 4
+
+def look_ahead(cv, eyes, row, shift):
+    """Move the pupils from the left of each eye to its middle."""
+    for e in eyes:
+        white = cv.px[row][e - shift]
+        cv.px[row][e - shift] = cv.px[row][e]
+        cv.px[row][e] = ('eye', SHADE)
+        del white
+
+
+def portrait(figure, x0, y0, backdrop):
+    """A 36 x 36 bust cut from the figure on an opaque backdrop: the panel
+    colour with a darker rim along the bottom and right."""
+    bust = figure.crop(x0, y0, HEAD_SIZE, HEAD_SIZE)
+    for y, row in enumerate(bust.px):
+        for x, v in enumerate(row):
+            if v is None:
+                row[x] = ('panel', BASE)
+    return bust
+
+
+def _picture(cv, palette, masked=True):
+    return {"size": (cv.w, cv.h), "pixels": cv.rgb(palette), "bits": 4,
+            "compression": "rle4", "masked": masked}
+
+
+def pictures():
+    out = {}
+    for name in ('WALK1', 'STAND', 'WALK2', 'REACH'):
+        out['OSK4' + name] = _picture(fourth_walker(name), FOURTH_PALETTE)
+    for name in ('WALK1', 'STAND', 'WALK2'):
+        out['OSK4' + name + 'R'] = _picture(fourth_walker(name, mirror=True), FOURTH_PALETTE)
+    for k, shift in enumerate(FOURTH_PEEP_SHIFTS):
+        cv = fourth_peeper(shift) if shift is not None else Canvas(PEEP_W, PEEP_H)
+        out['OSK4PEEP%d' % (k + 1)] = _picture(cv, FOURTH_PALETTE)
+    bust = fourth_peeper(0, door=False)
+    look_ahead(bust, (30, 36), 16, 2)
+    out['HEAD4'] = _picture(portrait(bust, 15, 0, None), dict(FOURTH_PALETTE, panel=PANEL4), masked=False)
+    blink = blink_from(fourth_walker('STAND'), 49, 11, [(54, 12), (55, 12), (59, 12), (60, 12)])
+    out['OSK4BLINK'] = _picture(blink, FOURTH_PALETTE, masked=False)
+    for name in ('WALK1', 'STAND', 'WALK2', 'REACH'):
+        out['OSK8' + name] = _picture(eighth_walker(name), EIGHTH_PALETTE)
+    for name in ('WALK1', 'STAND', 'WALK2'):
+        out['OSK8' + name + 'R'] = _picture(eighth_walker(name, mirror=True), EIGHTH_PALETTE)
+    for k, shift in enumerate(EIGHTH_PEEP_SHIFTS):
+        cv = eighth_peeper(shift) if shift is not None else Canvas(PEEP_W, PEEP_H)
+        out['OSK8PEEP%d' % (k + 1)] = _picture(cv, EIGHTH_PALETTE)
+    bust = eighth_peeper(0, door=False)
+    look_ahead(bust, (23, 30), 12, 1)
+    out['HEAD8'] = _picture(portrait(bust, 8, 0, None), dict(EIGHTH_PALETTE, panel=PANEL8), masked=False)
+    blink = blink_from(eighth_walker('STAND'), 45, 9, [(51, 12), (52, 12), (56, 12), (57, 12)])
+    out['OSK8BLINK'] = _picture(blink, EIGHTH_PALETTE, masked=False)
+    return out

@@ -1,0 +1,14 @@
+// The format our audio device is opened with. Fixed, so that what SDL's disk
+// driver writes can be read back as plain samples.
+#pragma once
+
+namespace mixer {
+
+constexpr int kSampleRate = 44100;
+constexpr int kChannels = 2;          // interleaved left, right
+constexpr int kBytesPerSample = 2;    // signed 16-bit, native byte order
+constexpr int kBufferFrames = 1024;
+// The General MIDI SoundFont the music is played with.
+constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+}  // namespace mixer

@@ -1,0 +1,225 @@
+// Effects, volume and music on a real SDL_mixer device: SDL's disk driver
+// writes the mixed output to a file, which the tests read back.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/audio.h"
+#include "platform/audio_backend.h"
+#include "platform/headless.h"
+#include "platform/mixer/mixer_audio.h"
+#include "platform/resources.h"
+#include "tests/support/sound_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const fs::path kOutput = fs::temp_directory_path() / ("zendrik_audio_" + std::to_string(getpid()) + ".raw");
+
+// Before any test opens the device.
+const bool kDiskDriver = [] {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", kOutput.c_str(), 1);
+    return true;
+}();
+
+constexpr unsigned kEffect = SND_RESOURCE | SND_NODEFAULT | SND_ASYNC;
+
+constexpr std::size_t kFramesPerSecond = mixer::kSampleRate;
+
+struct Stereo {
+    double left = 0, right = 0;  // sums of squared samples
+    double Rms() const { return std::sqrt((left + right) / 2); }
+};
+
+class AudioDevice : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        UseAudioBackend(&MixerAudio());
+        const auto tone = testsound::ToneWave(250);
+        RegisterResource("TestTone", "WAVE", tone.data(), tone.size());
+        PlaySound("TestTone", kEffect);  // opens the device, so its file exists
+    }
+    void SetUp() override { SetWaveVolume32(0xFFFFFFFFu); }
+    void TearDown() override { PlaySound("TestTone", SND_PURGE); }
+
+    // Reads what the device writes, frame by frame from where the last read
+    // stopped, until stop(frames read, silent frames in a row, sound heard)
+    // holds. False if the device wrote nothing like it for ten seconds.
+    template <class Stop>
+    bool Read(Stereo& energy, Stop stop) {
+        std::size_t frames = 0, quiet = 0;
+        bool heard = false;
+        for (int waited = 0; waited < 500; ++waited) {
+            std::ifstream in(kOutput, std::ios::binary);
+            in.seekg(read_);
+            std::int16_t frame[2];
+            while (in.read(reinterpret_cast<char*>(frame), sizeof frame)) {
+                read_ += std::streamoff(sizeof frame);
+                ++frames;
+                energy.left += double(frame[0]) * frame[0];
+                energy.right += double(frame[1]) * frame[1];
+                if (frame[0] || frame[1]) heard = true, quiet = 0;
+                else ++quiet;
+                if (stop(frames, quiet, heard)) return true;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+    // Everything until a tenth of a second of silence follows the sound.
+    Stereo UntilSoundEnds() {
+        Stereo e;
+        EXPECT_TRUE(Read(e, [](std::size_t, std::size_t quiet, bool heard) {
+            return heard && quiet >= kFramesPerSecond / 10;
+        }));
+        return e;
+    }
+    bool FallsSilent(std::size_t quietFrames) {
+        Stereo e;
+        return Read(e, [quietFrames](std::size_t, std::size_t quiet, bool) { return quiet >= quietFrames; });
+    }
+    Stereo Frames(std::size_t n) {
+        Stereo e;
+        EXPECT_TRUE(Read(e, [n](std::size_t frames, std::size_t, bool) { return frames >= n; }));
+        return e;
+    }
+    // Plays the tone once and returns all it wrote.
+    Stereo ToneAt(std::uint32_t volume) {
+        EXPECT_TRUE(FallsSilent(kFramesPerSecond / 20));
+        SetWaveVolume32(volume);
+        EXPECT_TRUE(PlaySound("TestTone", kEffect));
+        return UntilSoundEnds();
+    }
+
+    std::streamoff read_ = 0;
+};
+
+TEST_F(AudioDevice, EffectSoundsAndFollowsTheVolumeWords) {
+    const Stereo full = ToneAt(0xFFFFFFFFu);
+    EXPECT_GT(full.Rms(), 0.0);
+    const Stereo quarter = ToneAt(0x40004000u);
+    EXPECT_NEAR(std::sqrt(quarter.left / full.left), 0.25, 0.01);
+    EXPECT_NEAR(std::sqrt(quarter.right / full.right), 0.25, 0.01);
+    const Stereo leftOnly = ToneAt(0x0000FFFFu);  // low word: left
+    EXPECT_NEAR(std::sqrt(leftOnly.left / full.left), 1.0, 0.01);
+    EXPECT_EQ(leftOnly.right, 0.0);
+    EXPECT_EQ(GetWaveVolume(), 0x0000FFFFu);
+}
+
+TEST_F(AudioDevice, PurgeStopsOnlyTheNamedLoop) {
+    ASSERT_TRUE(PlaySound("TestTone", kEffect | SND_LOOP));
+    PlaySound("OtherTone", SND_PURGE);
+    Frames(kFramesPerSecond * 3 / 4);  // three times the tone's length
+    EXPECT_GT(Frames(kFramesPerSecond / 4).Rms(), 1000.0);  // so it loops
+    PlaySound("testtone", SND_PURGE);
+    EXPECT_TRUE(FallsSilent(kFramesPerSecond / 2));
+}
+
+TEST_F(AudioDevice, EffectsThatCannotPlayReturnFalse) {
+    EXPECT_FALSE(PlaySound("NoSuchSound", kEffect));
+    const char junk[] = "RIFF....WAVEjunk that is no wave";
+    RegisterResource("Broken", "WAVE", junk, sizeof junk);
+    EXPECT_FALSE(PlaySound("Broken", kEffect));
+}
+
+// The music itself ignores the program's volume: only effects follow it.
+TEST_F(AudioDevice, MidiPlaysThroughTheSoundFontAtAnyWaveVolume) {
+    const fs::path file = fs::temp_directory_path() / ("zendrik_tune_" + std::to_string(getpid()));
+    const auto tune = testsound::ShortTune();
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(tune.data()), std::streamsize(tune.size()));
+    SetWaveVolume32(0);
+    TMediaPlayer player(nullptr);
+    player.FileName = file.string();
+    player.DeviceType = dtSequencer;
+    player.Open();
+    EXPECT_TRUE(FallsSilent(kFramesPerSecond / 20));
+    player.Play();
+    EXPECT_EQ(player.Mode(), mpPlaying);
+    EXPECT_GT(UntilSoundEnds().Rms(), 100.0);
+    for (int i = 0; i < 500 && player.Mode() == mpPlaying; ++i) std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(player.Mode(), mpStopped);
+    player.Close();
+    EXPECT_EQ(player.Mode(), mpNotReady);
+    fs::remove(file);
+}
+
+// The end of play is told on the audio thread; the player hears of it on the
+// UI thread, from the loop.
+TEST_F(AudioDevice, EndOfMusicReachesTheUiThroughTheLoop) {
+    headless::Start();  // a loop to run; the sound still goes to the device
+    const fs::path file = fs::temp_directory_path() / ("zendrik_end_" + std::to_string(getpid()));
+    const auto tune = testsound::Smf(0, 480, {{testsound::NoteOn(0, 67), testsound::NoteOff(120, 67)}});
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(tune.data()), std::streamsize(tune.size()));
+    TMediaPlayer player(nullptr);
+    player.FileName = file.string();
+    player.DeviceType = dtSequencer;
+    player.Notify = true;
+    bool inLoop = false, fromLoop = false;
+    std::thread::id heardOn;
+    player.OnNotify = [&] {
+        heardOn = std::this_thread::get_id();
+        fromLoop = inLoop;
+    };
+    player.Open();
+    player.Play();
+    for (int i = 0; i < 1000 && heardOn == std::thread::id(); ++i) {
+        inLoop = true;
+        headless::Advance(10);
+        inLoop = false;
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(heardOn, std::this_thread::get_id());
+    EXPECT_TRUE(fromLoop);
+    EXPECT_EQ(player.Mode(), mpStopped);
+    fs::remove(file);
+}
+
+TEST_F(AudioDevice, OpenThrowsForMissingAndForeignFiles) {
+    const fs::path text = fs::temp_directory_path() / ("zendrik_text_" + std::to_string(getpid()));
+    std::ofstream(text) << "just some words, no music here\n";
+    for (const std::string& name : {std::string("zendrikss.nosuch"), text.string(), fs::temp_directory_path().string()}) {
+        TMediaPlayer player(nullptr);
+        player.FileName = name;
+        EXPECT_THROW(player.Open(), EMCIDeviceError) << name;
+        EXPECT_EQ(player.Mode(), mpNotReady);
+    }
+    fs::remove(text);
+}
+
+// A fresh process whose audio driver does not exist.
+TEST(AudioNoDevice, EffectsFailAndMusicThrows) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("SDL_AUDIODRIVER", "nosuchdriver", 1);
+            UseAudioBackend(&MixerAudio());
+            const auto tone = testsound::ToneWave(50);
+            RegisterResource("TestTone", "WAVE", tone.data(), tone.size());
+            const bool played = PlaySound("TestTone", kEffect);
+            const auto tune = testsound::ShortTune();
+            const fs::path file = fs::temp_directory_path() / ("zendrik_nodev_" + std::to_string(getpid()));
+            std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(tune.data()), std::streamsize(tune.size()));
+            bool threw = false;
+            TMediaPlayer player(nullptr);
+            player.FileName = file.string();
+            try {
+                player.Open();
+            } catch (const EMCIDeviceError&) {
+                threw = true;
+            }
+            fs::remove(file);
+            std::exit(!played && threw ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
