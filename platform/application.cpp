@@ -11,8 +11,6 @@
 #include "platform/system.h"
 
 namespace {
-TApplication theApplication;
-TScreen theScreen;
 
 std::map<int, std::function<void()>>& LoopSources() {
     static std::map<int, std::function<void()>> sources;
@@ -28,8 +26,10 @@ int nextHookId = 1;
 constexpr std::int64_t kRunMsGraceMs = 500;
 }  // namespace
 
-TApplication* Application = &theApplication;
-TScreen* Screen = &theScreen;
+// Never destroyed: the forms it owns live until the process ends, and no
+// handler may run on a half torn-down application during exit.
+TApplication* Application = new TApplication();
+TScreen* Screen = new TScreen();
 
 int TScreen::Width() const { return platform::CurrentBackend().ScreenWidth(); }
 int TScreen::Height() const { return platform::CurrentBackend().ScreenHeight(); }
@@ -111,11 +111,15 @@ void PresentChanges() {
     if (top != loop.presentedTop || loop.wholePending) {
         loop.presentedTop = top;
         loop.wholePending = false;
-        if (top) top->TakeDirtyRects();
+        if (top) top->ClearDirtyRects();
         backend.Present(top, {}, true);
         return;
     }
     if (!top) return;
+    if (!backend.WantsRects()) {
+        top->ClearDirtyRects();
+        return;
+    }
     std::vector<TRect> rects = top->TakeDirtyRects();
     if (!rects.empty()) backend.Present(top, rects, false);
 }

@@ -15,11 +15,12 @@ constexpr unsigned SND_PURGE = 0x0040;
 constexpr unsigned SND_RESOURCE = 0x00040004;
 
 // Plays the named "WAVE" resource; with SND_PURGE stops that sound instead.
-// Returns false when it cannot play (no audio device, unknown name).
+// Returns false when it cannot play (no audio device, unknown name, data that
+// does not decode).
 bool PlaySound(const std::string& name, unsigned flags);
 
-// Left channel in the low word, right in the high word, 0..65535 each.
-// Full (0xFFFFFFFF) at start.
+// The program's own effect volume: left channel in the low word, right in the
+// high word, 0..65535 each, full (0xFFFFFFFF) at start. Music keeps its level.
 std::uint32_t GetWaveVolume();
 void SetWaveVolume32(std::uint32_t volume);
 
@@ -41,7 +42,7 @@ public:
     std::function<void()> OnNotify;
     int Error() const { return error_; }
 
-    void Open();  // throws EMCIDeviceError: missing, unreadable, no device
+    void Open();  // throws EMCIDeviceError: missing, unreadable, not MIDI, no device
     void Play();
     void Stop();
     void Close();

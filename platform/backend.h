@@ -30,6 +30,8 @@ public:
     // Shows top (nullptr: no visible form). whole: the top form changed or was
     // repainted; otherwise only rects changed.
     virtual void Present(TForm* top, const std::vector<TRect>& rects, bool whole) = 0;
+    // False when nothing is shown anywhere, so merging rectangles is wasted.
+    virtual bool WantsRects() const { return true; }
 
     virtual int ScreenWidth() = 0;
     virtual int ScreenHeight() = 0;

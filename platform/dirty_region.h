@@ -1,5 +1,5 @@
 // Collects changed rectangles of one surface and hands them out merged.
-// A grid of 32x32 tiles keeps a bounding box each, so thousands of scattered
+// A grid of 16x16 tiles keeps a bounding box each, so thousands of scattered
 // single pixels cost one box per tile, and a big box comes out as a few
 // rectangles.
 #pragma once
@@ -12,7 +12,7 @@ namespace platform {
 
 class DirtyRegion {
 public:
-    static constexpr int kTile = 32;
+    static constexpr int kTile = 16;
 
     void Resize(int width, int height);  // forgets what was marked
     void Mark(const TRect& r);           // clipped to the surface

@@ -57,6 +57,7 @@ void TForm::FitSurface(bool notify) {
 }
 
 std::vector<TRect> TForm::TakeDirtyRects() { return static_cast<FormDirt*>(dirty_.get())->region.Take(); }
+void TForm::ClearDirtyRects() { static_cast<FormDirt*>(dirty_.get())->region.Clear(); }
 
 void TForm::Show() {
     if (!visible_) {

@@ -115,6 +115,7 @@ public:
     void FitSurface(bool notify);
     // The canvas changes since the last call, merged.
     std::vector<TRect> TakeDirtyRects();
+    void ClearDirtyRects();
 
 private:
     bool visible_ = false;

@@ -189,6 +189,16 @@ class Canvas:
         return [[None if v is None else palette[v[0]][v[1]] for v in row]
                 for row in self.px]
 
+    def lean(self, amount, top, bottom):
+        """Shear right: row `bottom` stays, rows from `top` up move `amount`
+        pixels, rows between in proportion (a body leaning sideways)."""
+        for y in range(self.h):
+            k = min(1.0, max(0.0, (bottom - y) / (bottom - top)))
+            d = int(round(amount * k))
+            if d:
+                row = self.px[y]
+                self.px[y] = [None] * d + row[:self.w - d]
+
     def crop(self, x0, y0, w, h):
         c = Canvas(w, h)
         c.px = [row[x0:x0 + w] for row in self.px[y0:y0 + h]]
@@ -218,6 +228,12 @@ def foot_shape(shape, ankle, pitch, ground):
         drop = ground + 0.99 - max(y for _, y in pts)
     ax, ay = ankle[0], (ankle[1] if ground is None else 0) + drop
     return polygon([(ax + x, ay + y) for x, y in pts]), (ax, ay)
+
+
+def sole_of(shoe, depth):
+    """The lowest `depth` pixels of every column of a shoe."""
+    return {(x, y) for x, y in shoe
+            if any((x, y + k) not in shoe for k in range(1, depth + 1))}
 
 
 def along(p0, p1, t):
@@ -267,8 +283,7 @@ FOURTH_HEAD = [
     "..BBBBBBBBBBBBmmmB.",   # 17
     "...BBBBBBBBBBBBBB..",   # 18
     "....BBBBBBBBBBBBB..",   # 19
-    "......BBBBBBBBBB...",   # 20
-    "........BBBBBBB....",   # 21
+    ".......BBBBBBBBB...",   # 20
 ]
 FOURTH_HEAD_KEY = {
     'b': ('beard', SHADE), 'e': ('eye', HI), 'p': ('eye', SHADE),
@@ -304,8 +319,7 @@ def fourth_leg(cv, leg, dim=0):
     trousers = limb(hip, knee, 15, 13) | limb(knee, (ankle[0], ankle[1] - 6), 13, 11)
     cv.paint(trousers, 'trousers', shade=2, light=1, dim=dim)
     cv.paint(boot, 'boot', shade=2, light=1, dim=dim)
-    sole = {(x, y) for x, y in boot if y >= ankle[1] + 5}
-    cv.fill(sole, 'sole', BASE)
+    cv.fill(sole_of(boot, 2), 'sole', BASE)
 
 
 def fourth_torso(cv):
@@ -378,38 +392,62 @@ FOURTH_FACE = [
 ]
 FOURTH_FACE_KEY = dict(FOURTH_HEAD_KEY, l=('skin', LINE))
 DOOR_EDGE = 16    # peep pictures: columns left of this stay behind the door
+PEEP_LEAN = 8     # how far the shoulders lean out past the hips
 
 
 def clear_behind_door(cv, edge):
+    """Hide what is behind the door edge, and the slivers only a pixel or two
+    wide that the edge leaves of a figure almost gone behind it."""
     for row in cv.px:
         for x in range(min(edge, cv.w)):
             row[x] = None
+        run = 0
+        while edge + run < cv.w and row[edge + run] is not None:
+            run += 1
+        if run <= 2:
+            for x in range(edge, edge + run):
+                row[x] = None
+
+
+def lean_at(y, top):
+    """How far row y of a peeper is moved by its lean (see Canvas.lean)."""
+    bottom = PEEP_H - 1
+    return int(round(PEEP_LEAN * min(1.0, max(0.0, (bottom - y) / (bottom - top)))))
 
 
 def fourth_peeper(shift, door=True):
     """Fourth leaning out past the door edge, moved `shift` pixels back
-    (left) behind it; his hand stays on the edge until he lets go."""
+    (left) behind it; his hand stays on the edge until he lets go.
+    The silhouette is drawn upright and sheared; the details are then
+    placed on the leaning body so they keep their shapes."""
     cv = Canvas(PEEP_W, PEEP_H)
-    dx = -shift
-    pt = lambda x, y: (x + dx, y)
-    cv.paint(limb(pt(10, 72), pt(14, 98), 16, 14), 'trousers', shade=2, dim=1)
-    cv.paint(limb(pt(26, 72), pt(28, 98), 16, 14), 'trousers', shade=2)
-    body = polygon([pt(x, y) for x, y in
+    dx = -shift - PEEP_LEAN
+    top = 27
+    up = lambda x, y: (x + dx, y)
+    on = lambda x, y: (x + dx + lean_at(y, top), y)
+    cv.paint(limb(up(10, 72), up(14, 98), 16, 14), 'trousers', shade=2, dim=1)
+    cv.paint(limb(up(26, 72), up(28, 98), 16, 14), 'trousers', shade=2)
+    body = polygon([up(x, y) for x, y in
                     [(6, 32), (14, 26), (42, 25), (49, 30), (50, 48), (46, 76),
                      (2, 76)]])
     cv.paint(body, 'jacket', shade=3, light=1)
     cv.paint({(x, y) for x, y in body if y >= 71}, 'jacket', shade=2, light=0, dim=1)
-    cv.paint(rect(28 + dx, 24, 37 + dx, 29), 'skin', shade=2, light=0, dim=1)
-    cv.paint(polygon([pt(x, y) for x, y in
+    cv.paint(rect(28 + dx, 20, 37 + dx, 29), 'skin', shade=2, light=0, dim=1)
+    cv.lean(PEEP_LEAN, top, PEEP_H - 1)
+    cv.paint(polygon([on(x, y) for x, y in
                       [(20, 27), (28, 24), (33, 31), (38, 24), (45, 27), (43, 32),
                        (33, 35), (22, 32)]]), 'collar', shade=1, light=1)
-    for y in range(35, 71):
-        cv.put(31 + dx - (y - 35) // 9, y, ('jacket', SHADE))
-    cv.paint(rect(36 + dx, 40, 44 + dx, 49), 'jacket', shade=1, light=1)
-    cv.paint(rect(35 + dx, 38, 45 + dx, 41), 'jacket', shade=1, light=1, dim=1)
-    cv.paint(rect(33 + dx, 56, 42 + dx, 65), 'jacket', shade=1, light=1)
-    fourth_arm(cv, [pt(45, 31), pt(50, 50), pt(47, 66)])
-    x0, y0 = FOURTH_FACE_X + dx, FOURTH_FACE_Y
+    for p0, p1 in ((on(33, 35), on(31, 70)),):
+        for x, y in line(p0, p1):
+            cv.put(x, y, ('jacket', SHADE))
+    cv.paint(polygon([on(x, y) for x, y in [(36, 40), (44, 40), (44, 49), (36, 49)]]),
+             'jacket', shade=1, light=1)
+    cv.paint(polygon([on(x, y) for x, y in [(35, 38), (45, 38), (45, 42), (35, 42)]]),
+             'jacket', shade=1, light=1, dim=1)
+    cv.paint(polygon([on(x, y) for x, y in [(34, 56), (43, 56), (43, 66), (34, 66)]]),
+             'jacket', shade=1, light=1)
+    fourth_arm(cv, [on(45, 31), on(49, 50), on(46, 66)])
+    x0, y0 = FOURTH_FACE_X - shift, FOURTH_FACE_Y
     cv.paint(grid_mask(x0, y0, FOURTH_FACE), 'skin', shade=2, light=1)
     cv.paint(grid_mask(x0, y0, FOURTH_FACE, 'B'), 'beard', shade=1, light=1)
     cv.stamp(x0, y0, FOURTH_FACE, FOURTH_FACE_KEY)
@@ -464,24 +502,24 @@ EIGHTH_PALETTE = {
 
 # Head of Eighth looking right, x 40..59, y 3..18. S skin, H hair (both lit
 # by the part painter); f the thin glasses frame.
-EIGHTH_HEAD_X, EIGHTH_HEAD_Y = 39, 3
+EIGHTH_HEAD_X, EIGHTH_HEAD_Y = 38, 3
 EIGHTH_HEAD = [
-    ".......HHHHHHHH.....",   # 3
-    ".....HHHHHHHHHHHH...",   # 4
-    "....HHHHHHHHHHHHHH..",   # 5
-    "...HHHHHHHHHHHHSSS..",   # 6
-    "...HHHHHHHHHHHSSSSS.",   # 7
-    "...HHHHHHHHHSSSSSSS.",   # 8
-    "...HHHHHHHHSSSSSSSS.",   # 9
-    "...HHHHHHSSbbbbSbbS.",   # 10
-    "...HHHHLfffffffSfff.",   # 11
-    "...HHHLESSfSepfffepS",   # 12
-    "...HHHLESSgggggSgggS",   # 13
-    "....HHLLSSSSSSSSSSn.",   # 14
-    "....HHSSSSSSSSSmmmS.",   # 15
-    "....HHSSSSSSSSSSSSS.",   # 16
-    ".......SSSSSSSSSS...",   # 17
-    ".........SSSSSSS....",   # 18
+    ".......HHHHHHHH......",   # 3
+    ".....HHHHHHHHHHHH....",   # 4
+    "....HHHHHHHHHHHHHH...",   # 5
+    "...HHHHHHHHHHHHHHSS..",   # 6
+    "...HHHHHHHHHHHHSSSS..",   # 7
+    "...HHHHHHHHHSSSSSSSS.",   # 8
+    "...HHHHHHHSSbbbSSbbS.",   # 9
+    "...HHHHHffffffffSfff.",   # 10
+    "...HHHHLESSfSepffSepS",   # 11
+    "...HHHHLESSSgggSSgggS",   # 12
+    "....HHHLSSSSSSSSSSSn.",   # 13
+    "....HHSSSSSSSSSSSSSS.",   # 14
+    "....HHSSSSSSSSSSmmmS.",   # 15
+    "....HHSSSSSSSSSSSSSS.",   # 16
+    "........SSSSSSSSSS...",   # 17
+    "..........SSSSSSS....",   # 18
 ]
 EIGHTH_HEAD_KEY = {
     'b': ('hair', SHADE), 'e': ('eye', HI), 'p': ('eye', SHADE),
@@ -492,14 +530,24 @@ EIGHTH_HEAD_KEY = {
 EIGHTH_SHOE = [(-4, -4), (3, -4), (4, -1), (8, 0), (10, 2), (10, 4), (-5, 4), (-5, 0)]
 
 
+def eighth_ponytail(cv):
+    """Behind everything: the tail hangs from a tie at the nape."""
+    tail = limb((41, 12), (38, 18), 5, 4) | limb((38, 18), (38, 26), 4, 3)
+    cv.paint(tail, 'hair', shade=1, light=1)
+
+
 def eighth_head(cv):
     x0, y0 = EIGHTH_HEAD_X, EIGHTH_HEAD_Y
-    cv.paint(limb((42, 9), (39, 14), 6, 5) | limb((39, 14), (38, 25), 5, 3), 'hair',
-             shade=1, light=1)
     cv.paint(grid_mask(x0, y0, EIGHTH_HEAD, 'SLEbmnfepgw'), 'skin', shade=2, light=1)
     cv.paint(grid_mask(x0, y0, EIGHTH_HEAD, 'H'), 'hair', shade=2, light=1)
+    # strands combed back toward the tie
+    for x, y in ((45, 5), (46, 5), (47, 5), (48, 6), (49, 6), (44, 7), (45, 7),
+                 (46, 7), (47, 8)):
+        cv.put(x, y, ('hair', HI))
     cv.stamp(x0, y0, EIGHTH_HEAD, EIGHTH_HEAD_KEY)
-    cv.paint(rect(40, 11, 42, 12), 'shoe', shade=1, light=1)   # hair tie
+    cv.fill(rect(40, 10, 41, 12), 'shoe', BASE)   # hair tie
+    cv.put(40, 10, ('shoe', HI))
+    cv.put(41, 12, ('shoe', SHADE))
 
 
 def eighth_arm(cv, arm, dim=0):
@@ -516,7 +564,13 @@ def eighth_leg(cv, leg, dim=0):
     trousers = limb(hip, knee, 11, 9) | limb(knee, (ankle[0], ankle[1] - 3), 9, 8)
     cv.paint(trousers, 'trousers', shade=2, light=1, dim=dim)
     cv.paint(shoe, 'shoe', shade=1, light=1, dim=dim)
-    cv.fill({(x, y) for x, y in shoe if y >= ankle[1] + 3}, 'sole', BASE)
+    cv.fill(sole_of(shoe, 2), 'sole', BASE)
+    cv.fill(sole_of(shoe, 1), 'sole', SHADE)
+    # laces: two white stitches on the instep
+    ax, ay = int(ankle[0]), int(ankle[1])
+    for x, y in ((ax + 3, ay - 1), (ax + 5, ay)):
+        if (x, y) in shoe and (x, y - 1) in shoe:
+            cv.put(x, y, ('sole', HI))
 
 
 def eighth_torso(cv):
@@ -549,6 +603,7 @@ EIGHTH_POSES = {
 def eighth_walker(pose_name, mirror=False):
     pose = EIGHTH_POSES[pose_name]
     cv = Canvas(CELL_W, CELL_H, mirror)
+    eighth_ponytail(cv)
     eighth_arm(cv, pose['far_arm'], dim=1)
     eighth_leg(cv, pose['far_leg'], dim=1)
     eighth_leg(cv, pose['near_leg'])
@@ -582,26 +637,31 @@ EIGHTH_FACE = [
 
 
 def eighth_peeper(shift, door=True):
-    """Eighth leaning out past the door edge, `shift` pixels back behind it."""
+    """Eighth leaning out past the door edge, `shift` pixels back behind it
+    (drawn like Fourth's: an upright silhouette sheared, details on top)."""
     cv = Canvas(PEEP_W, PEEP_H)
-    dx = -shift
-    pt = lambda x, y: (x + dx, y)
-    cv.paint(limb(pt(14, 76), pt(17, 98), 11, 10), 'trousers', shade=2, dim=1)
-    cv.paint(limb(pt(26, 76), pt(28, 98), 11, 10), 'trousers', shade=2)
-    coat = polygon([pt(x, y) for x, y in
+    dx = -shift - PEEP_LEAN
+    top = 22
+    up = lambda x, y: (x + dx, y)
+    on = lambda x, y: (x + dx + lean_at(y, top), y)
+    cv.paint(limb(up(14, 76), up(17, 98), 11, 10), 'trousers', shade=2, dim=1)
+    cv.paint(limb(up(26, 76), up(28, 98), 11, 10), 'trousers', shade=2)
+    coat = polygon([up(x, y) for x, y in
                     [(10, 25), (16, 20), (33, 20), (39, 25), (40, 45), (42, 80),
                      (6, 80), (8, 45)]])
     cv.paint(coat, 'coat', shade=2, light=1)
-    cv.paint(rect(22 + dx, 17, 29 + dx, 22), 'skin', shade=2, light=0, dim=1)
-    cv.paint(polygon([pt(x, y) for x, y in
+    cv.paint(rect(22 + dx, 14, 29 + dx, 22), 'skin', shade=2, light=0, dim=1)
+    cv.paint(rect(6 + dx, 50, 42 + dx, 53), 'coat', shade=1, light=0, dim=1)    # belt
+    cv.lean(PEEP_LEAN, top, PEEP_H - 1)
+    cv.paint(polygon([on(x, y) for x, y in
                       [(16, 21), (22, 19), (25, 26), (28, 19), (35, 21), (32, 29),
                        (25, 31), (19, 29)]]), 'coat', shade=1, light=1)
-    cv.paint(rect(6 + dx, 50, 42 + dx, 53), 'coat', shade=1, light=0, dim=1)
-    for y in (33, 40, 46, 58, 66, 74):
-        cv.put(26 + dx, y, ('coat', LINE))
-    eighth_arm(cv, [pt(36, 25), pt(40, 43), pt(38, 59)])
-    x0, y0 = EIGHTH_FACE_X + dx, EIGHTH_FACE_Y
-    cv.paint(limb(pt(34, 11), pt(36, 22), 4, 3), 'hair', shade=1, light=1)
+    for y in (34, 41, 46, 58, 66, 74):
+        cv.put(on(27, y)[0], y, ('coat', LINE))
+    cv.paint(polygon([on(x, y) for x, y in [(23, 49), (28, 49), (28, 54), (23, 54)]]),
+             'trousers', shade=1, light=1)    # buckle
+    eighth_arm(cv, [on(36, 25), on(39, 43), on(37, 59)])
+    x0, y0 = EIGHTH_FACE_X - shift, EIGHTH_FACE_Y
     cv.paint(grid_mask(x0, y0, EIGHTH_FACE, 'SLEbmnfepgw'), 'skin', shade=2, light=1)
     cv.paint(grid_mask(x0, y0, EIGHTH_FACE, 'H'), 'hair', shade=2, light=1)
     cv.stamp(x0, y0, EIGHTH_FACE, EIGHTH_HEAD_KEY)
@@ -629,24 +689,93 @@ EIGHTH_PEEP_SHIFTS = [0, 6, 12, 20, 28, None]
 PANEL4 = [(150, 176, 196)] * 4
 PANEL8 = [(214, 196, 150)] * 4
 
-def look_ahead(cv, eyes, row, shift):
-    """Move the pupils from the left of each eye to its middle."""
-    for e in eyes:
-        white = cv.px[row][e - shift]
-        cv.px[row][e - shift] = cv.px[row][e]
-        cv.px[row][e] = ('eye', SHADE)
-        del white
+def portrait_canvas():
+    cv = Canvas(HEAD_SIZE, HEAD_SIZE)
+    cv.fill(rect(0, 0, HEAD_SIZE - 1, HEAD_SIZE - 1), 'panel', BASE)
+    return cv
 
 
-def portrait(figure, x0, y0, backdrop):
-    """A 36 x 36 bust cut from the figure on an opaque backdrop: the panel
-    colour with a darker rim along the bottom and right."""
-    bust = figure.crop(x0, y0, HEAD_SIZE, HEAD_SIZE)
-    for y, row in enumerate(bust.px):
-        for x, v in enumerate(row):
-            if v is None:
-                row[x] = ('panel', BASE)
-    return bust
+def fourth_portrait():
+    """Fourth's bust, closer than in the scenes: goggles up, beard, collar."""
+    cv = portrait_canvas()
+    cv.paint(polygon([(-2, 31), (7, 27), (29, 27), (38, 31), (38, 40), (-2, 40)]),
+             'jacket', shade=3, light=1)
+    cv.paint(rect(13, 22, 23, 30), 'skin', shade=2, light=0, dim=1)
+    cv.paint(polygon([(7, 28), (13, 25), (18, 32), (23, 25), (29, 28), (27, 33),
+                      (18, 36), (9, 33)]), 'collar', shade=1, light=1)
+    for x, y in line((18, 35), (18, 40)):
+        cv.put(x, y, ('jacket', SHADE))
+    cv.paint(ellipse(7.5, 17.5, 2, 3) | ellipse(28.5, 17.5, 2, 3), 'skin', shade=1, light=1)
+    head = ellipse(18, 13.5, 10.5, 10.5) | ellipse(18, 18.5, 9.5, 9)
+    cv.paint(head, 'skin', shade=3, light=1)
+    beard = {(x, y) for x, y in head
+             if y >= 21 or (y >= 16 and (x <= 9 or x >= 26))
+             or (y >= 19 and (x <= 12 or x >= 23))}
+    cv.paint(beard, 'beard', shade=2, light=1)
+    # goggles pushed up: a strap round the head, two brass-rimmed lenses
+    cv.paint({(x, y) for x, y in head if 9 <= y <= 11 and (x <= 10 or x >= 25)},
+             'boot', shade=2, light=1)
+    cv.paint(rect(15, 9, 20, 10), 'brass', shade=1, light=1)
+    for cx in (12.5, 23.5):
+        rim = ellipse(cx, 10, 3.6, 3.4)
+        cv.paint(rim, 'brass', shade=1, light=1)
+        cv.paint(ellipse(cx, 10, 2.1, 1.9), 'glass', shade=1, light=0)
+        cv.put(int(cx) - 1, 9, ('glass', HI))
+    cv.stamp(9, 15, [
+        ".bbbbb....bbbbb.",   # 15 brows
+        "..llll....llll..",   # 16
+        "..eppe....eppe..",   # 17
+        "................",   # 18
+        "........n.......",   # 19
+        "........nn......",   # 20
+        "......lSSnl.....",   # 21
+        "................",   # 22
+        ".....mmmmmm.....",   # 23
+        "......EEEE......",   # 24
+    ], {'b': ('beard', SHADE), 'l': ('skin', LINE), 'e': ('eye', HI),
+        'p': ('eye', SHADE), 'n': ('skin', SHADE), 'S': ('skin', BASE),
+        'm': ('beard', SHADE), 'E': ('skin', SHADE)})
+    return cv
+
+
+def eighth_portrait():
+    """Eighth's bust: silver hair combed back, thin glasses, raised collar."""
+    cv = portrait_canvas()
+    cv.paint(polygon([(0, 32), (9, 28), (27, 28), (36, 32), (36, 40), (0, 40)]),
+             'coat', shade=3, light=1)
+    cv.paint(rect(14, 22, 22, 30), 'skin', shade=2, light=0, dim=1)
+    cv.paint(polygon([(8, 28), (13, 25), (18, 32), (23, 25), (28, 28), (26, 34),
+                      (18, 37), (10, 34)]), 'coat', shade=1, light=1)
+    for y in (33, 36):
+        cv.put(18, y, ('coat', LINE))
+    cv.paint(ellipse(8.5, 17.5, 1.8, 2.8) | ellipse(27.5, 17.5, 1.8, 2.8), 'skin',
+             shade=1, light=1)
+    face = ellipse(18, 14.5, 9, 10.5) | ellipse(18, 19.5, 7.5, 6.5)
+    cv.paint(face, 'skin', shade=2, light=1)
+    hair = (ellipse(18, 11, 10.5, 9) - ellipse(18, 16.5, 8, 9.5)) | \
+        {(x, y) for x, y in ellipse(18, 13, 10.5, 8) if x <= 9 or x >= 27}
+    hair = {(x, y) for x, y in hair if y <= 17}
+    cv.paint(hair, 'hair', shade=2, light=1)
+    for x, y in ((12, 4), (13, 4), (14, 3), (15, 3), (10, 6), (11, 5), (21, 3), (22, 4)):
+        cv.put(x, y, ('hair', HI))
+    cv.stamp(10, 12, [
+        ".gggg....gggg....",   # 12 brows
+        "................",    # 13
+        "ffffff...ffffff..",   # 14 rims
+        "FwSSSFFFFSwSSSF..",   # 15
+        "FeppeF...FeppeF..",   # 16
+        "FSSSSF...FSSSSF..",   # 17
+        ".FFFF.....FFFF...",   # 18
+        "........n........",   # 19
+        ".......nn........",   # 20
+        "................",    # 21
+        ".......mmm.......",   # 22
+        "......E...E......",   # 23
+    ], {'g': ('hair', SHADE), 'f': ('eye', LINE), 'F': ('hair', LINE),
+        'w': ('eye', HI), 'S': ('skin', BASE),
+        'e': ('eye', HI), 'p': ('eye', SHADE), 'n': ('skin', SHADE),
+        'm': ('skin', LINE), 'E': ('skin', SHADE)})
+    return cv
 
 
 def _picture(cv, palette, masked=True):
@@ -663,9 +792,7 @@ def pictures():
     for k, shift in enumerate(FOURTH_PEEP_SHIFTS):
         cv = fourth_peeper(shift) if shift is not None else Canvas(PEEP_W, PEEP_H)
         out['OSK4PEEP%d' % (k + 1)] = _picture(cv, FOURTH_PALETTE)
-    bust = fourth_peeper(0, door=False)
-    look_ahead(bust, (30, 36), 16, 2)
-    out['HEAD4'] = _picture(portrait(bust, 15, 0, None), dict(FOURTH_PALETTE, panel=PANEL4), masked=False)
+    out['HEAD4'] = _picture(fourth_portrait(), dict(FOURTH_PALETTE, panel=PANEL4), masked=False)
     blink = blink_from(fourth_walker('STAND'), 49, 11, [(54, 12), (55, 12), (59, 12), (60, 12)])
     out['OSK4BLINK'] = _picture(blink, FOURTH_PALETTE, masked=False)
     for name in ('WALK1', 'STAND', 'WALK2', 'REACH'):
@@ -675,9 +802,7 @@ def pictures():
     for k, shift in enumerate(EIGHTH_PEEP_SHIFTS):
         cv = eighth_peeper(shift) if shift is not None else Canvas(PEEP_W, PEEP_H)
         out['OSK8PEEP%d' % (k + 1)] = _picture(cv, EIGHTH_PALETTE)
-    bust = eighth_peeper(0, door=False)
-    look_ahead(bust, (23, 30), 12, 1)
-    out['HEAD8'] = _picture(portrait(bust, 8, 0, None), dict(EIGHTH_PALETTE, panel=PANEL8), masked=False)
-    blink = blink_from(eighth_walker('STAND'), 45, 9, [(51, 12), (52, 12), (56, 12), (57, 12)])
+    out['HEAD8'] = _picture(eighth_portrait(), dict(EIGHTH_PALETTE, panel=PANEL8), masked=False)
+    blink = blink_from(eighth_walker('STAND'), 45, 9, [(51, 11), (52, 11), (56, 11), (57, 11)])
     out['OSK8BLINK'] = _picture(blink, EIGHTH_PALETTE, masked=False)
     return out

@@ -438,34 +438,65 @@ def draw_smooth_shell(cv, pal, egg):
             cv.put(x, y, pal["ink"])
 
 
+# The plated shell: bands from top to bottom (first row, last row + 1, gold?, plate columns). Columns are
+# positions round the shell, -1 at the left silhouette to 1 at the right; rows alternate like brickwork.
+PLATE_BANDS = [
+    (EGG_TOP, 17, True, [-1.0, 1.0]),
+    (17, 28, False, [-1.0, -0.55, 0.0, 0.55, 1.0]),
+    (28, 37, False, [-1.0, 1.0]),
+    (37, 53, False, [-1.0, -0.78, -0.28, 0.28, 0.78, 1.0]),
+    (53, 63, True, [-1.0, -0.5, 0.1, 0.65, 1.0]),
+    (63, 76, False, [-1.0, -0.55, 0.0, 0.55, 1.0]),
+    (76, 87, False, [-1.0, -0.78, -0.28, 0.28, 0.78, 1.0]),
+    (87, EGG_BOTTOM + 1, True, [-1.0, -0.3, 0.4, 1.0]),
+]
+
+
+def plate_at(x, y):
+    """(band, column) of the plate covering a pixel of the plated shell."""
+    for bi, (top, bottom, _, columns) in enumerate(PLATE_BANDS):
+        if top <= y < bottom:
+            hw = egg_halfwidth(y)
+            u = (x - EGG_CX) / hw if hw > 0 else 0.0
+            ci = sum(1 for c in columns[1:-1] if u >= c)
+            return bi, ci
+    return None
+
+
+def plate_normal(bi, ci):
+    top, bottom, _, columns = PLATE_BANDS[bi]
+    uc = (columns[ci] + columns[ci + 1]) / 2
+    nyc = egg_normal(EGG_CX, (top + bottom - 1) / 2)[1]
+    return uc * math.sqrt(max(0.0, 1 - nyc * nyc)), nyc
+
+
 def draw_plated_shell(cv, pal, egg):
-    """Flat plates: each plate takes the tone of the shell's slope at its middle."""
-    bands = [(EGG_TOP, 16), (16, 28), (28, 36), (36, 54), (54, 62), (62, 78), (78, 87), (87, EGG_BOTTOM + 1)]
-    columns = [-1.0, -0.62, -0.2, 0.22, 0.62, 1.0]
-    trim_bands = {0, 4, 7}
+    """Raised flat plates: each takes the tone of the shell's slope at its middle, its upper and left
+    edges catch the light and a dark seam runs along its lower and right ones."""
     for x, y in egg:
-        bi = next(i for i, (a, b) in enumerate(bands) if a <= y < b)
-        a, b = bands[bi]
-        hw = egg_halfwidth(y)
-        u = (x - EGG_CX) / hw if hw > 0 else 0.0
-        ci = min(len(columns) - 2, max(0, next((i for i in range(len(columns) - 1) if u < columns[i + 1]), 4)))
-        uc = (columns[ci] + columns[ci + 1]) / 2
-        yc = (a + b - 1) / 2
-        nyc = egg_normal(EGG_CX, yc)[1]
-        nxc = uc * math.sqrt(max(0.0, 1 - nyc * nyc))
-        tones = pal["trim"] if bi in trim_bands else pal["shell"]
-        cv.put(x, y, tone(tones, brightness(nxc, nyc), cuts=(0.15, 0.5, 0.86)))
-    # seams between the plates
-    for x, y in egg:
-        hw = egg_halfwidth(y)
-        u = (x - EGG_CX) / hw if hw > 0 else 0.0
-        u_next = (x + 1 - EGG_CX) / hw if hw > 0 else 0.0
-        on_column = any(u < c <= u_next for c in columns[1:-1])
-        on_band = any(y == b - 1 for a, b in bands[:-1])
-        if (on_band or on_column) and not (SLIT_TOP <= y <= SLIT_BOTTOM):
-            cv.put(x, y, pal["shell"][0] if cv.get(x, y) in pal["shell"] else pal["trim"][0])
-            if on_band:
-                cv.put(x, y, pal["ink"])
+        p = plate_at(x, y)
+        tones = pal["trim"] if PLATE_BANDS[p[0]][2] else pal["shell"]
+        b = brightness(*plate_normal(*p))
+        i = sum(1 for c in (0.12, 0.45, 0.8)[:len(tones) - 1] if b > c)
+        below, right = plate_at(x, y + 1), plate_at(x + 1, y)
+        above, left = plate_at(x, y - 1), plate_at(x - 1, y)
+        if (below is not None and below != p) or (right is not None and right != p and (x + 1, y) in egg):
+            colour = pal["ink"] if below != p and below is not None and below[0] != p[0] else tones[0]
+        elif (above is not None and above != p) or (left is not None and left != p and (x - 1, y) in egg):
+            colour = tones[min(len(tones) - 1, i + 1)]
+        else:
+            colour = tones[i]
+        cv.put(x, y, colour)
+    # studs along the gold belt and a low crest on the crown
+    for x in range(30, 78, 7):
+        y = 57 + round(2 * around(x, 57))
+        if (x, y) in egg and (x + 1, y + 1) in egg:
+            cv.put(x, y, pal["trim"][2])
+            cv.put(x + 1, y, pal["trim"][1])
+            cv.put(x, y + 1, pal["trim"][1])
+            cv.put(x + 1, y + 1, pal["ink"])
+    crest = polygon([(47, 8), (51, 1), (54, 1), (56, 8)])
+    bevel(cv, crest, pal["trim"][0], pal["trim"][1], pal["trim"][2], pal["ink"])
 
 
 def draw_eye_slit(cv, pal, lit):
@@ -488,7 +519,7 @@ def sentinel(plated=False, damage=0):
     draw_ring(cv, pal, power={0: 2, 1: 1, 2: 0, 3: 0}[damage])
     draw_nozzle(cv, pal)
     draw_arm(cv, pal, far_arm, near=False, plated=plated)
-    egg = polygon(egg_polygon()) if plated else egg_mask()
+    egg = polygon(egg_polygon(12)) if plated else egg_mask()
     if plated:
         draw_plated_shell(cv, pal, egg)
     else:
@@ -811,9 +842,9 @@ def dog_upper_leg(cv, pal, outline_pts, near):
 
 
 def dog_torso(cv, pal):
-    body = polygon([(84, 55), (70, 58), (56, 57), (44, 55), (30, 56), (20, 59), (14, 65), (14, 72), (20, 76),
-                    (32, 74), (44, 70), (54, 75), (64, 84), (74, 89), (86, 89), (93, 85), (96, 77), (95, 67),
-                    (91, 59)])
+    body = polygon([(86, 57), (76, 57), (64, 55), (52, 53), (40, 53), (28, 55), (19, 58), (14, 64), (14, 71),
+                    (19, 76), (30, 75), (42, 69), (52, 73), (62, 82), (72, 88), (86, 89), (93, 85), (96, 77),
+                    (95, 67), (92, 60)])
     cols = {}
     for x, y in body:
         lo, hi = cols.get(x, (y, y))
@@ -840,22 +871,22 @@ def dog_torso(cv, pal):
     return body
 
 
-def dog_head(cv, pal):
-    neck = polygon([(76, 60), (79, 48), (82, 40), (90, 38), (94, 46), (95, 62)])
-    shade(cv, neck, lambda x, y: ((x - 86) / 11.0, (y - 50) / 30.0), pal["copper"], pal["ink"])
-    throat = {(x, y) for x, y in neck if x >= 91 - (y - 44) * 0.05 and y > 44} - edge(neck)
+def dog_head(cv, pal, body):
+    neck = polygon([(76, 62), (77, 52), (78, 44), (80, 37), (87, 36), (91, 44), (94, 52), (96, 63)])
+    shade(cv, neck, lambda x, y: ((x - 85) / 11.0, (y - 50) / 30.0), pal["copper"], None)
+    cv.paint(edge(neck | body) & neck, pal["ink"])
+    throat = {(x, y) for x, y in neck if x >= 86 + (y - 42) * 0.3 and y > 42} - edge(neck | body)
     shade(cv, throat, lambda x, y: (0.4, -0.2), pal["enamel"], None)
-    cv.paint(line(84, 47, 81, 57) & neck - edge(neck), pal["copper"][0])
-    ear = polygon([(81, 39), (70, 33), (73, 37), (78, 42)])
-    shade(cv, ear, lambda x, y: ((x - 76) / 6.0, (y - 37) / 5.0), pal["copper"], pal["ink"])
-    skull = ellipse(85, 41, 7, 5.5)
-    snout = polygon([(87, 36.5), (95, 40), (99.5, 42.5), (99.5, 45), (96, 47), (84, 47)])
+    cv.paint(polyline([(81, 45), (80, 52), (80, 58)]) & neck - edge(neck), pal["copper"][0])
+    ear = polygon([(79, 31), (72, 26.5), (66, 28), (70, 33), (77, 36.5)])
+    shade(cv, ear, lambda x, y: ((x - 73) / 6.0, (y - 31) / 5.0), pal["copper"], pal["ink"])
+    skull = ellipse(81, 36, 7, 5.5)
+    snout = polygon([(82, 30.5), (91, 33), (99.5, 36.5), (99.5, 39.5), (95, 41.5), (80, 41.5)])
     head = skull | snout
-    shade(cv, head, lambda x, y: ((x - 88) / 12.0, (y - 41) / 7.0), pal["copper"], pal["ink"])
-    jaw = polygon([(86, 44), (99.5, 44), (99.5, 45), (96, 46.5), (86, 46.5)]) & head - edge(head)
+    shade(cv, head, lambda x, y: ((x - 85) / 14.0, (y - 36) / 7.0), pal["copper"], pal["ink"])
+    jaw = {(x, y) for x, y in head if x > 81 and y >= 38 + (90 - x) * 0.12} - edge(head)
     shade(cv, jaw, lambda x, y: ((x - 92) / 8.0, 0.2), pal["enamel"], None)
-    cv.paint({(99, 43), (99, 44)}, pal["ink"])
-    cv.paint(line(88, 44, 96, 44) & head, pal["copper"][0])
+    cv.paint({(99, 37), (99, 38)}, pal["ink"])
     return head
 
 
@@ -889,14 +920,15 @@ def robot_greyhound(facing_right):
         for (ax, ay), (bx, by) in zip(tail, tail[1:]):
             tube(cv, ax, ay, bx, by, 1.5, pal["copper"], pal["ink"])
         ball(cv, 10, 98, 2.0, 2.0, pal["enamel"], pal["ink"])
-        dog_torso(cv, pal)
-        dog_head(cv, pal)
+        body = dog_torso(cv, pal)
+        dog_head(cv, pal, body)
         dog_leg(cv, pal, [(37, 84), (25, 101), (28, 116)], near=True)
         dog_upper_leg(cv, pal, [(18, 60), (32, 61), (39, 72), (38, 84), (33, 86), (22, 76)], near=True)
         dog_leg(cv, pal, [(84, 93), (86, 106), (87, 116)], near=True)
-        dog_upper_leg(cv, pal, [(78, 66), (88, 68), (88, 86), (84, 96), (80, 90)], near=True)
+        shoulder = ellipse(83, 79, 5.5, 11) | capsule(84, 86, 84, 93, 3.2)
+        shade(cv, shoulder, lambda x, y: ((x - 83) / 6.0, (y - 82) / 14.0), pal["copper"], pal["ink"])
         dog_emitter(cv, pal)
-        dog_eye(cv, pal, 87, 40)
+        dog_eye(cv, pal, 83, 35)
         outline_silhouette(cv, pal["ink"], keep=(pal["lens"],))
     finally:
         if mirror:
@@ -906,57 +938,53 @@ def robot_greyhound(facing_right):
 
 # ---------------------------------------------------------------- the "random hero" portrait
 #
-# A dark bust with a question mark on the same soft panel as the two travellers' portraits.
+# A dark bust with a question mark, cut like the two travellers' portraits: head and shoulders filling
+# a flat, soft panel of its own colour.
 
 PORTRAIT_PALETTE = {
-    "frame": (64, 74, 96),
-    "panel": [(122, 134, 156), (158, 172, 190), (200, 210, 224)],
-    "figure": [(40, 46, 62), (62, 70, 92), (92, 102, 128)],
-    "mark": [(168, 112, 18), (255, 212, 64), (255, 246, 190)],
+    "panel": (180, 176, 202),
+    "figure": [(42, 46, 68), (70, 76, 104), (104, 112, 144)],
+    "mark": [(150, 96, 14), (255, 208, 60), (255, 246, 190)],
 }
 
 QUESTION_MARK = [
-    "..####..",
-    ".######.",
-    "##....##",
-    "##....##",
-    ".....###",
-    "....###.",
-    "...###..",
-    "...##...",
-    "...##...",
-    "........",
-    "...##...",
-    "...##...",
+    "..######..",
+    ".########.",
+    "###....###",
+    "##......##",
+    "........##",
+    ".......###",
+    ".....####.",
+    "....####..",
+    "....###...",
+    "....##....",
+    "..........",
+    "....##....",
+    "....##....",
 ]
-
-
-def portrait_panel(cv, pal):
-    size = cv.w
-    cv.paint(rect(0, 0, size - 1, size - 1), pal["panel"][1])
-    cv.paint(line(1, 1, size - 2, 1) | line(1, 1, 1, size - 2), pal["panel"][2])
-    cv.paint(line(2, size - 2, size - 2, size - 2) | line(size - 2, 2, size - 2, size - 2), pal["panel"][0])
-    cv.paint(edge(rect(0, 0, size - 1, size - 1)), pal["frame"])
 
 
 def random_portrait():
     pal = PORTRAIT_PALETTE
-    cv = Canvas(36, 36)
-    portrait_panel(cv, pal)
-    inside = rect(2, 2, 33, 33)
-    bust = (ellipse(18, 38, 15, 11) | rect(14, 22, 22, 28) | ellipse(18, 15, 8.5, 10)) & inside
+    cv = Canvas(36, 36, fill=pal["panel"])
+    head = ellipse(18, 13, 9.5, 11)
+    bust = head | rect(13, 22, 23, 28) | ellipse(18, 40, 22, 12)
+    bust &= rect(0, 0, 35, 35)
     cv.paint(bust, pal["figure"][0])
-    # a rim of light along the upper left of the head and shoulders
+    # light from the upper left rims the head and shoulders
     for x, y in bust:
-        if (x - 1, y) not in bust or (x, y - 1) not in bust or (x - 1, y - 1) not in bust:
-            if (x, y) in inside and x > 2 and y > 2:
-                cv.put(x, y, pal["figure"][2] if x < 18 else pal["figure"][1])
-    cv.paint(line(12, 29, 15, 26) | line(24, 29, 21, 26), pal["figure"][1])
-    x0, y0 = 14, 9
+        if (x - 1, y) not in bust or (x, y - 1) not in bust:
+            cv.put(x, y, pal["figure"][2] if x < 20 else pal["figure"][1])
+    for x, y in bust:
+        if (x + 1, y) not in bust and x < 35 and (x, y) in head:
+            cv.put(x, y, pal["figure"][1])
+    cv.paint(line(5, 34, 11, 30) | line(31, 34, 25, 30), pal["figure"][1])
+    x0, y0 = 13, 6
     glyph = {(x0 + i, y0 + j) for j, row in enumerate(QUESTION_MARK) for i, ch in enumerate(row) if ch == "#"}
     cv.paint({(x + 1, y + 1) for x, y in glyph} - glyph, pal["mark"][0])
     cv.paint(glyph, pal["mark"][1])
-    cv.paint({(x0 + 2, y0), (x0 + 1, y0 + 1), (x0, y0 + 2), (x0, y0 + 3)}, pal["mark"][2])
+    cv.paint({(x0 + 2, y0), (x0 + 3, y0), (x0 + 1, y0 + 1), (x0, y0 + 2), (x0, y0 + 3), (x0 + 4, y0 + 11)},
+             pal["mark"][2])
     return cv
 
 

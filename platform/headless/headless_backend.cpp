@@ -66,6 +66,7 @@ public:
     }
 
     void Present(TForm*, const std::vector<TRect>&, bool) override {}
+    bool WantsRects() const override { return false; }
 
     int ScreenWidth() override { return width_; }
     int ScreenHeight() override { return height_; }

@@ -48,7 +48,11 @@ protected:
         RegisterResource("TestTone", "WAVE", tone.data(), tone.size());
         PlaySound("TestTone", kEffect);  // opens the device, so its file exists
     }
-    void SetUp() override { SetWaveVolume32(0xFFFFFFFFu); }
+    void SetUp() override {
+        SetWaveVolume32(0xFFFFFFFFu);
+        std::error_code ec;
+        read_ = std::streamoff(fs::file_size(kOutput, ec) / 4 * 4);  // what earlier tests wrote
+    }
     void TearDown() override { PlaySound("TestTone", SND_PURGE); }
 
     // Reads what the device writes, frame by frame from where the last read
@@ -122,6 +126,18 @@ TEST_F(AudioDevice, PurgeStopsOnlyTheNamedLoop) {
     EXPECT_GT(Frames(kFramesPerSecond / 4).Rms(), 1000.0);  // so it loops
     PlaySound("testtone", SND_PURGE);
     EXPECT_TRUE(FallsSilent(kFramesPerSecond / 2));
+}
+
+TEST_F(AudioDevice, EveryEmbeddedSoundDecodes) {
+    std::string last;
+    for (std::size_t i = 0; i < kEmbeddedResourceCount; ++i) {
+        const Resource& r = kEmbeddedResources[i];
+        if (!r.type || std::string(r.type) != "WAVE") continue;
+        EXPECT_TRUE(PlaySound(r.name, kEffect)) << r.name;
+        last = r.name;
+    }
+    EXPECT_FALSE(last.empty());
+    PlaySound(last, SND_PURGE);
 }
 
 TEST_F(AudioDevice, EffectsThatCannotPlayReturnFalse) {

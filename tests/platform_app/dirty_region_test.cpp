@@ -30,6 +30,12 @@ TEST(DirtyRegion, ABoxComesOutAsOneRectangle) {
     EXPECT_EQ(rects[0], Rect(64, 96, 288, 416));
     EXPECT_TRUE(region.Empty());
     EXPECT_TRUE(region.Take().empty());
+
+    region.Mark(Rect(10, 10, 210, 310));  // not on tile edges
+    region.Mark(Rect(50, 50, 60, 60));    // inside it
+    rects = region.Take();
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(rects[0], Rect(10, 10, 210, 310));
 }
 
 TEST(DirtyRegion, ScatteredPixelsStaySmallAndAreAllCovered) {

@@ -1,0 +1,126 @@
+// What it costs to get a frame onto the screen: whole frames, one changed box,
+// and thousands of scattered pixels plus a box. Needs a display (run under
+// xvfb-run -a -s "-screen 0 1920x1080x24"); skips without one.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <random>
+
+#include "platform/dirty_region.h"
+#include "platform/forms.h"
+#include "platform/loop.h"
+#include "platform/runtime.h"
+
+namespace {
+
+struct FullScreen : TForm {
+    FullScreen() : TForm("Bench") {
+        WindowState = wsMaximized;
+        BorderStyle = bsNone;
+        Color = clBlack;
+    }
+};
+
+// One shown output window for all present benchmarks.
+TForm* OutputForm(benchmark::State& state) {
+    static TForm* form = nullptr;
+    if (form) return form;
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("needs a display");
+        return nullptr;
+    }
+    try {
+        StartPlatform(RunOptions{});
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return nullptr;
+    }
+    FullScreen* f = nullptr;
+    Application->CreateForm(f);
+    f->Show();
+    platform::PresentChanges();
+    form = f;
+    return form;
+}
+
+void Label(benchmark::State& state, TForm* form) {
+    state.SetLabel(std::to_string(form->ClientWidth()) + "x" + std::to_string(form->ClientHeight()));
+}
+
+void BM_PresentWholeFrame(benchmark::State& state) {
+    TForm* form = OutputForm(state);
+    if (!form) return;
+    TCanvas* canvas = form->Canvas();
+    int frame = 0;
+    for (auto _ : state) {
+        canvas->Brush.Color = RGB(frame & 0xFF, 40, 90);
+        canvas->FillRect(form->ClientRect());
+        platform::PresentChanges();
+        ++frame;
+    }
+    Label(state, form);
+}
+BENCHMARK(BM_PresentWholeFrame)->Unit(benchmark::kMillisecond);
+
+void BM_PresentChangedBox(benchmark::State& state) {
+    TForm* form = OutputForm(state);
+    if (!form) return;
+    TCanvas* canvas = form->Canvas();
+    int frame = 0;
+    for (auto _ : state) {
+        canvas->Brush.Color = RGB(200, frame & 0xFF, 30);
+        canvas->FillRect(Bounds(400 + frame % 50, 300, 200, 300));
+        platform::PresentChanges();
+        ++frame;
+    }
+    Label(state, form);
+}
+BENCHMARK(BM_PresentChangedBox)->Unit(benchmark::kMillisecond);
+
+// A starfield frame: every star erased and drawn again, plus the ship's box.
+void BM_PresentScatteredPixelsAndBox(benchmark::State& state) {
+    TForm* form = OutputForm(state);
+    if (!form) return;
+    TCanvas* canvas = form->Canvas();
+    std::mt19937 rng(3);
+    std::vector<TPoint> stars(2400);
+    for (auto& s : stars) s = Point(int(rng() % unsigned(form->ClientWidth())), int(rng() % unsigned(form->ClientHeight())));
+    int frame = 0;
+    for (auto _ : state) {
+        for (auto& s : stars) {
+            canvas->SetPixel(s.x, s.y, clBlack);
+            s.x = (s.x + 3) % form->ClientWidth();
+            canvas->SetPixel(s.x, s.y, clWhite);
+        }
+        canvas->Brush.Color = RGB(90, 90, frame & 0xFF);
+        canvas->FillRect(Bounds(860, 390, 200, 300));
+        platform::PresentChanges();
+        ++frame;
+    }
+    Label(state, form);
+}
+BENCHMARK(BM_PresentScatteredPixelsAndBox)->Unit(benchmark::kMillisecond);
+
+// The merging alone, without a display.
+void BM_DirtyRegionScatteredPixels(benchmark::State& state) {
+    platform::DirtyRegion region;
+    region.Resize(1920, 1080);
+    std::mt19937 rng(3);
+    std::vector<TPoint> stars(2400);
+    for (auto& s : stars) s = Point(int(rng() % 1920), int(rng() % 1080));
+    std::size_t rects = 0;
+    for (auto _ : state) {
+        for (auto& s : stars) {
+            region.Mark(Rect(s.x, s.y, s.x + 1, s.y + 1));
+            region.Mark(Rect(s.x + 1, s.y, s.x + 2, s.y + 1));
+        }
+        region.Mark(Bounds(860, 390, 200, 300));
+        auto out = region.Take();
+        rects = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["rects"] = double(rects);
+}
+BENCHMARK(BM_DirtyRegionScatteredPixels);
+
+}  // namespace
