@@ -251,6 +251,7 @@ std::int64_t NextDeadline() {
             if (timer->Enabled) consider(timer->DueMs());
     consider(loop.keyAt);
     consider(loop.closeAt);
+    consider(loop.nextRecordAt);  // frames are recorded on time even when nothing moves
     if (!LoopSources().empty()) consider(now + 10);
     if (next >= 0 && next < now) next = now;
     return next;
@@ -276,7 +277,8 @@ void TApplication::Forget(TForm* form) {
 
 void TApplication::Run() {
     using namespace platform;
-    if (MainForm && !terminated_) {
+    if (!MainForm) return;  // nothing could ever end the loop
+    if (!terminated_) {
         MainForm->Show();
         PresentChanges();
     }

@@ -26,7 +26,7 @@ std::FILE* traceFile = nullptr;
 std::vector<TraceRecord> traceLog;
 
 [[noreturn]] void BadValue(const std::string& option, const std::string& value, const char* expected) {
-    throw EUsage("bad value for --" + option + ": \"" + value + "\" (" + expected + ")\n" + UsageText());
+    throw EUsage("bad value for --" + option + ": \"" + value + "\" (" + expected + ")");
 }
 
 // Whole numbers only: no sign, no blanks, no trailing text.
@@ -130,11 +130,11 @@ std::vector<std::string> ParseRunOptions(const std::vector<std::string>& args, R
             hasValue = true;
         }
         auto flag = [&](bool& target) {
-            if (hasValue) throw EUsage("--" + name + " takes no value\n" + UsageText());
+            if (hasValue) throw EUsage("--" + name + " takes no value");
             target = true;
         };
         auto needValue = [&]() {
-            if (!hasValue || value.empty()) throw EUsage("--" + name + " needs a value: --" + name + "=...\n" + UsageText());
+            if (!hasValue || value.empty()) throw EUsage("--" + name + " needs a value: --" + name + "=...");
         };
         if (name == "headless") {
             flag(out.headless);
@@ -171,10 +171,10 @@ std::vector<std::string> ParseRunOptions(const std::vector<std::string>& args, R
             needValue();
             out.desktopFile = value;
         } else {
-            throw EUsage("unknown option " + arg + "\n" + UsageText());
+            throw EUsage("unknown option " + arg);
         }
     }
-    if (screenGiven && !out.headless) throw EUsage("--screen works only with --headless\n" + UsageText());
+    if (screenGiven && !out.headless) throw EUsage("--screen works only with --headless");
     return rest;
 }
 

@@ -28,7 +28,8 @@ struct EUsage : std::runtime_error {
 };
 
 // Takes every "--" option out of args (anywhere on the line) and returns the
-// rest in order. Throws EUsage for an unknown or malformed option.
+// rest in order. Throws EUsage for an unknown or malformed option; its message
+// names the option, and UsageText() is what to show after it.
 std::vector<std::string> ParseRunOptions(const std::vector<std::string>& args, RunOptions& out);
 std::string UsageText();
 

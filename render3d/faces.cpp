@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "render3d/palette.h"
+#include "scenes/flight_form.h"
 
 std::int32_t LampColour = 256;
 bool LampRising = true;
-void (*FaceFillFailed)() = nullptr;
 
 namespace {
 
@@ -47,8 +47,9 @@ void DrawFace(Face& face, TCanvas* canvas, std::int32_t threshold)
     try {
         FillFace(face, colour, canvas);
     } catch (...) {
-        // Whatever the canvas raised, the run ends: the flight form closes.
-        if (FaceFillFailed) FaceFillFailed();
+        // Whatever the canvas raised, the run ends: the flight form closes,
+        // whichever form was being drawn.
+        if (Form1) Form1->Close();
     }
 }
 

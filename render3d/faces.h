@@ -13,7 +13,3 @@ void DrawFace(Face& face, TCanvas* canvas, std::int32_t threshold);
 void FillFace(Face& face, TColor colour, TCanvas* canvas);
 void DrawFaceDetail(TCanvas* canvas, std::int32_t code);
 std::int32_t StepLampColour(std::int32_t step);
-
-// Asked to close the flight form when filling a face fails; the flight scene
-// installs it, so the renderer needs no scene header.
-extern void (*FaceFillFailed)();

@@ -303,12 +303,17 @@ def fourth_head(cv):
     cv.stamp(x0, y0, FOURTH_HEAD, FOURTH_HEAD_KEY)
 
 
-def fourth_arm(cv, arm, dim=0):
+def fourth_arm(cv, arm, dim=0, pocket=False):
     shoulder, elbow, wrist = arm
     sleeve = limb(shoulder, elbow, 13, 11) | limb(elbow, wrist, 11, 9)
     cv.paint(sleeve, 'jacket', shade=2, light=1, dim=dim)
     cuff = limb(along(elbow, wrist, 0.85), wrist, 9, 9)
     cv.paint(cuff, 'jacket', shade=1, light=0, dim=1)
+    if pocket:
+        # the pen pocket on the upper sleeve
+        c = along(shoulder, elbow, 0.45)
+        cv.paint(rect(int(c[0]) - 2, int(c[1]) - 2, int(c[0]) + 2, int(c[1]) + 3),
+                 'jacket', shade=1, light=1, dim=dim)
     hand = limb(along(elbow, wrist, 1.08), along(elbow, wrist, 1.32), 7, 6)
     cv.paint(hand, 'skin', shade=1, light=1, dim=dim)
 
@@ -323,19 +328,24 @@ def fourth_leg(cv, leg, dim=0):
 
 
 def fourth_torso(cv):
-    body = polygon([(38, 28), (44, 23), (58, 23), (64, 26), (67, 33), (67, 52),
-                    (65, 65), (40, 65), (38, 54), (36, 36)])
+    """The flight jacket: square shoulders, a roomy body bloused over a
+    narrower knitted waistband."""
+    body = polygon([(37, 30), (41, 24), (59, 23), (65, 26), (68, 34), (68, 54),
+                    (66, 61), (39, 61), (37, 56), (36, 40)])
     cv.paint(body, 'jacket', shade=3, light=1)
-    band = {(x, y) for x, y in body if y >= 60}
+    band = polygon([(40, 59), (65, 59), (64, 66), (41, 66)])
     cv.paint(band, 'jacket', shade=2, light=0, dim=1)
+    for x in range(43, 63, 3):            # ribs of the knit
+        cv.put(x, 62, ('jacket', LINE))
+        cv.put(x, 63, ('jacket', LINE))
     collar = polygon([(44, 22), (58, 21), (63, 25), (61, 30), (53, 26), (45, 27)])
     cv.paint(collar, 'collar', shade=1, light=1)
     # zip along the front edge, and patch pockets with flaps
-    for y in range(30, 60):
-        cv.put(62, y, ('jacket', SHADE))
-    cv.paint(rect(51, 35, 60, 43), 'jacket', shade=1, light=1)
-    cv.paint(rect(50, 33, 61, 36), 'jacket', shade=1, light=1, dim=1)
-    cv.paint(rect(49, 47, 59, 57), 'jacket', shade=1, light=1)
+    for y in range(30, 59):
+        cv.put(63, y, ('jacket', SHADE))
+    cv.paint(rect(52, 35, 61, 43), 'jacket', shade=1, light=1)
+    cv.paint(rect(51, 33, 62, 36), 'jacket', shade=1, light=1, dim=1)
+    cv.paint(rect(50, 46, 60, 56), 'jacket', shade=1, light=1)
 
 
 def fourth_neck(cv):
@@ -363,7 +373,7 @@ def fourth_walker(pose_name, mirror=False):
     fourth_neck(cv)
     fourth_torso(cv)
     fourth_head(cv)
-    fourth_arm(cv, pose['near_arm'])
+    fourth_arm(cv, pose['near_arm'], pocket=True)
     return cv
 
 
@@ -379,7 +389,7 @@ FOURTH_FACE = [
     "..SSqqqSSSSSqqqSS..",   # 12
     ".SSSSSSSSSSSSSSSSS.",   # 13
     ".SSbbbbSSSSSbbbbSS.",   # 14
-    "ESSSllllSSSllllSSSE",   # 15
+    "ESSSlllllSlllllSSSE",   # 15
     "ESSSpeeeeSpeeeeSSSE",   # 16
     "ESSSSSSSSSnSSSSSSSE",   # 17
     ".SSSSSSSSSnSSSSSSS.",   # 18
@@ -573,15 +583,21 @@ def eighth_leg(cv, leg, dim=0):
             cv.put(x, y, ('sole', HI))
 
 
-def eighth_torso(cv):
-    coat = polygon([(43, 23), (48, 20), (55, 20), (59, 25), (60, 44), (62, 77),
-                    (41, 77), (42, 44), (41, 30)])
+def eighth_torso(cv, hem):
+    """The short raincoat; its skirt opens as far as the stride needs."""
+    back, front = hem
+    coat = polygon([(43, 23), (48, 20), (55, 20), (59, 25), (60, 44), (front, 77),
+                    (back, 77), (42, 44), (41, 30)])
     cv.paint(coat, 'coat', shade=2, light=1)
     cv.paint(polygon([(46, 20), (54, 19), (58, 24), (55, 30), (51, 24), (47, 25)]),
              'coat', shade=1, light=1)
     cv.paint(rect(42, 48, 60, 51), 'coat', shade=1, light=0, dim=1)    # belt
+    cv.paint(rect(55, 48, 58, 51), 'trousers', shade=1, light=1)        # buckle
+    cv.paint(rect(45, 59, 53, 61), 'coat', shade=1, light=1, dim=1)     # pocket flap
     for y in (30, 37, 44, 56, 64, 71):
         cv.put(57, y, ('coat', LINE))
+    for x, y in line((58, 26), (54, 33)):                                # storm flap
+        cv.put(x, y, ('coat', SHADE))
 
 
 def eighth_neck(cv):
@@ -589,13 +605,13 @@ def eighth_neck(cv):
 
 
 EIGHTH_POSES = {
-    'STAND': dict(near_leg=((48, 72), (49, 95), 48, 0), far_leg=((54, 72), (55, 95), 56, 0),
+    'STAND': dict(hem=(41, 62), near_leg=((48, 72), (49, 95), 48, 0), far_leg=((54, 72), (55, 95), 56, 0),
                   near_arm=((47, 25), (46, 44), (48, 60)), far_arm=((56, 25), (57, 43), (58, 59))),
-    'WALK1': dict(near_leg=((49, 72), (57, 94), 63, 14), far_leg=((53, 72), (45, 95), 38, -25),
+    'WALK1': dict(hem=(39, 65), near_leg=((49, 72), (57, 94), 63, 14), far_leg=((53, 72), (45, 95), 38, -25),
                   near_arm=((47, 25), (41, 42), (37, 56)), far_arm=((56, 25), (61, 41), (67, 54))),
-    'WALK2': dict(near_leg=((48, 72), (44, 95), 37, -25), far_leg=((54, 72), (60, 94), 65, 14),
+    'WALK2': dict(hem=(39, 65), near_leg=((48, 72), (44, 95), 37, -25), far_leg=((54, 72), (60, 94), 65, 14),
                   near_arm=((47, 25), (51, 43), (58, 56)), far_arm=((55, 25), (49, 41), (44, 55))),
-    'REACH': dict(near_leg=((48, 72), (49, 95), 48, 0), far_leg=((54, 72), (55, 95), 56, 0),
+    'REACH': dict(hem=(41, 62), near_leg=((48, 72), (49, 95), 48, 0), far_leg=((54, 72), (55, 95), 56, 0),
                   near_arm=((48, 25), (60, 35), (72, 42)), far_arm=((56, 25), (57, 43), (58, 59))),
 }
 
@@ -608,7 +624,7 @@ def eighth_walker(pose_name, mirror=False):
     eighth_leg(cv, pose['far_leg'], dim=1)
     eighth_leg(cv, pose['near_leg'])
     eighth_neck(cv)
-    eighth_torso(cv)
+    eighth_torso(cv, pose['hem'])
     eighth_head(cv)
     eighth_arm(cv, pose['near_arm'])
     return cv
@@ -783,26 +799,30 @@ def _picture(cv, palette, masked=True):
             "compression": "rle4", "masked": masked}
 
 
+# Per traveller: digit, palette, portrait backdrop, walker, peeper, peep
+# shifts, portrait, blink corner and the eye pixels that close. A shift of
+# None is an empty frame: the ship's door has shut by then (on the fourth
+# peep frame for Fourth, the sixth for Eighth), so nothing may show.
+TRAVELLERS = [
+    ('4', FOURTH_PALETTE, PANEL4, fourth_walker, fourth_peeper, FOURTH_PEEP_SHIFTS,
+     fourth_portrait, (49, 11), [(54, 12), (55, 12), (59, 12), (60, 12)]),
+    ('8', EIGHTH_PALETTE, PANEL8, eighth_walker, eighth_peeper, EIGHTH_PEEP_SHIFTS,
+     eighth_portrait, (45, 9), [(51, 11), (52, 11), (56, 11), (57, 11)]),
+]
+
+
 def pictures():
     out = {}
-    for name in ('WALK1', 'STAND', 'WALK2', 'REACH'):
-        out['OSK4' + name] = _picture(fourth_walker(name), FOURTH_PALETTE)
-    for name in ('WALK1', 'STAND', 'WALK2'):
-        out['OSK4' + name + 'R'] = _picture(fourth_walker(name, mirror=True), FOURTH_PALETTE)
-    for k, shift in enumerate(FOURTH_PEEP_SHIFTS):
-        cv = fourth_peeper(shift) if shift is not None else Canvas(PEEP_W, PEEP_H)
-        out['OSK4PEEP%d' % (k + 1)] = _picture(cv, FOURTH_PALETTE)
-    out['HEAD4'] = _picture(fourth_portrait(), dict(FOURTH_PALETTE, panel=PANEL4), masked=False)
-    blink = blink_from(fourth_walker('STAND'), 49, 11, [(54, 12), (55, 12), (59, 12), (60, 12)])
-    out['OSK4BLINK'] = _picture(blink, FOURTH_PALETTE, masked=False)
-    for name in ('WALK1', 'STAND', 'WALK2', 'REACH'):
-        out['OSK8' + name] = _picture(eighth_walker(name), EIGHTH_PALETTE)
-    for name in ('WALK1', 'STAND', 'WALK2'):
-        out['OSK8' + name + 'R'] = _picture(eighth_walker(name, mirror=True), EIGHTH_PALETTE)
-    for k, shift in enumerate(EIGHTH_PEEP_SHIFTS):
-        cv = eighth_peeper(shift) if shift is not None else Canvas(PEEP_W, PEEP_H)
-        out['OSK8PEEP%d' % (k + 1)] = _picture(cv, EIGHTH_PALETTE)
-    out['HEAD8'] = _picture(eighth_portrait(), dict(EIGHTH_PALETTE, panel=PANEL8), masked=False)
-    blink = blink_from(eighth_walker('STAND'), 45, 9, [(51, 11), (52, 11), (56, 11), (57, 11)])
-    out['OSK8BLINK'] = _picture(blink, EIGHTH_PALETTE, masked=False)
+    for digit, palette, panel, walker, peeper, shifts, portrait, corner, eyes in TRAVELLERS:
+        osk = 'OSK' + digit
+        for name in ('WALK1', 'STAND', 'WALK2', 'REACH'):
+            out[osk + name] = _picture(walker(name), palette)
+        for name in ('WALK1', 'STAND', 'WALK2'):
+            out[osk + name + 'R'] = _picture(walker(name, mirror=True), palette)
+        for k, shift in enumerate(shifts):
+            cv = peeper(shift) if shift is not None else Canvas(PEEP_W, PEEP_H)
+            out[osk + 'PEEP%d' % (k + 1)] = _picture(cv, palette)
+        blink = blink_from(walker('STAND'), corner[0], corner[1], eyes)
+        out[osk + 'BLINK'] = _picture(blink, palette, masked=False)
+        out['HEAD' + digit] = _picture(portrait(), dict(palette, panel=panel), masked=False)
     return out

@@ -12,9 +12,9 @@ SOURCE = os.environ.get("ZENDRIK_SOURCE_DIR", os.path.join(HERE, "..", ".."))
 MODULE = os.path.join(SOURCE, "assets", "pictures", "heroes.py")
 KEY = (255, 0, 255)
 
-spec = importlib.util.spec_from_file_location("heroes", MODULE)
-heroes = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(heroes)
+module_spec = importlib.util.spec_from_file_location("heroes", MODULE)
+heroes = importlib.util.module_from_spec(module_spec)
+module_spec.loader.exec_module(heroes)
 PICTURES = heroes.pictures()
 
 WALK = ["WALK1", "STAND", "WALK2", "REACH"]

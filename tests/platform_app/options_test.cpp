@@ -59,7 +59,8 @@ TEST(RunOptionsParse, RejectsUnknownAndMalformedOptions) {
             ParseRunOptions({"--headless", arg}, o);
             ADD_FAILURE() << arg << " was accepted";
         } catch (const EUsage& e) {
-            EXPECT_NE(std::string(e.what()).find(UsageText()), std::string::npos) << arg;
+            std::string option = std::string(arg).substr(0, std::string(arg).find('='));
+            EXPECT_NE(std::string(e.what()).find(option), std::string::npos) << e.what();
         }
     }
 }

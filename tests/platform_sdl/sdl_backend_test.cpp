@@ -145,7 +145,14 @@ TEST_F(SdlBackend, InputArrivesAsWindowMessages) {
     ASSERT_EQ(std::system("xdotool click 1"), 0);
     EXPECT_TRUE(PumpUntil([&] { return saw(WM_LBUTTONDOWN) && saw(WM_LBUTTONUP); }, 3000));
     ASSERT_EQ(std::system("xdotool click 3"), 0);
-    EXPECT_TRUE(PumpUntil([&] { return saw(WM_RBUTTONDOWN); }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return saw(WM_RBUTTONDOWN) && saw(WM_RBUTTONUP); }, 3000));
+    ASSERT_EQ(std::system("xdotool click 2"), 0);
+    EXPECT_TRUE(PumpUntil([&] { return saw(WM_MBUTTONDOWN) && saw(WM_MBUTTONUP); }, 3000));
+    ASSERT_EQ(std::system("xdotool click 4"), 0);  // the wheel, one notch up
+    ASSERT_TRUE(PumpUntil([&] { return saw(WM_MOUSEWHEEL); }, 3000));
+    for (const TMsg& m : seen) {
+        if (m.message == WM_MOUSEWHEEL) { EXPECT_EQ(std::int16_t(m.wParam >> 16), 120); }
+    }
 
     ASSERT_EQ(std::system("xdotool key a"), 0);
     ASSERT_TRUE(PumpUntil([&] { return saw(WM_KEYDOWN) && saw(WM_KEYUP); }, 3000));

@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "renderer_scene.h"
+
+namespace {
+
+class Vortex : public RendererScene {
+protected:
+    void Start(int background, int points = 30)
+    {
+        SceneBackground = background;
+        ConfigFrm->VSizeBar->Position = background == 3 ? 12 : points;
+        ConfigFrm->VSizeBar2->Position = background == 3 ? points : 12;
+        BuildVortexRings();
+        BuildCircleTable();
+        BuildPalette();
+        ShipPos = RingPos[0];
+        VortexPhase = 0;
+        TargetRing = 0;
+        FlightSteps = 0;
+        VortexStarted = false;
+        srand(7);
+    }
+    // How far the point's angle is from the given one, either way round.
+    static double AngleOff(const Point3& p, double degrees)
+    {
+        double d = std::fmod(std::atan2(p.y, p.x) * 180 / M_PI - degrees + 720, 360);
+        return std::min(d, 360 - d);
+    }
+};
+
+TEST_F(Vortex, SixPointRingSitsAtSixtyDegreeSteps)
+{
+    Start(0, 6);
+    EXPECT_EQ(LoadedVortexSize, 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_LE(AngleOff(RingTemplate[i], 60.0 * (i + 1)), 1.01) << i;
+        EXPECT_NEAR(std::hypot(RingTemplate[i].x, RingTemplate[i].y), 20, 1e-4);
+        EXPECT_EQ(RingTemplate[i].z, 0);
+    }
+}
+
+TEST_F(Vortex, RingSizeComesFromTheSliderOfItsBackground)
+{
+    Start(0, 44);
+    EXPECT_EQ(LoadedVortexSize, 44);
+    Start(3, 17);
+    EXPECT_EQ(LoadedVortexSize, 17);
+}
+
+TEST_F(Vortex, RingDepthsFarToNear)
+{
+    Start(0);
+    EXPECT_EQ(RingPos[0].z, -501);
+    EXPECT_EQ(RingPos[1].z, -476);
+    EXPECT_EQ(RingPos[18].z, -51);
+    EXPECT_EQ(RingPos[19].z, -26);
+    Start(3);
+    EXPECT_EQ(RingPos[0].z, -501);
+    EXPECT_EQ(RingPos[18].z, -51);
+    EXPECT_EQ(RingPos[19].z, -5);  // the filled tunnel's nearest ring comes right up
+}
+
+TEST_F(Vortex, CircleTableStepsADegreeAtATime)
+{
+    Start(0);
+    for (int i : {0, 44, 89, 179, 358, 359}) {
+        Point3 p{CircleTable[i].x, CircleTable[i].y, 0};
+        EXPECT_LE(AngleOff(p, i + 1), 0.01) << i;
+        EXPECT_NEAR(std::hypot(p.x, p.y), 10, 1e-3);
+    }
+}
+
+TEST_F(Vortex, PhaseRunsInFiveDegreeStepsAndWraps)
+{
+    Start(0);
+    PlaceFrame(300, 200, 500, 400);
+    for (int frame = 0; frame < 72; ++frame) {
+        EXPECT_EQ(VortexPhase, 5 * frame);
+        DrawVortex(300, 200, 500, 400);
+    }
+    EXPECT_EQ(VortexPhase, 0);
+}
+
+TEST_F(Vortex, ShipFliesRingByRingThenWandersNearTheEnd)
+{
+    for (int background : {0, 3}) {
+        Start(background);
+        PlaceFrame(300, 200, 500, 400);
+        int highest = 0;
+        for (int frame = 0; frame < 600; ++frame) {
+            const int target = TargetRing;
+            const float before = ShipPos.z;
+            DrawVortex(300, 200, 500, 400);
+            if (TargetRing == target && FlightSteps != 19) {
+                // The depth distance shrinks by 0.95 a frame.
+                EXPECT_NEAR(RingPos[target].z - ShipPos.z, (RingPos[target].z - before) * 0.95, 1e-3);
+            }
+            if (frame < 20 * 18) {
+                EXPECT_EQ(TargetRing, frame / 20 + 1) << frame;
+            }
+            highest = std::max(highest, TargetRing);
+            if (frame > 20 * 21) {
+                EXPECT_GE(TargetRing, 13);
+                EXPECT_LE(TargetRing, 18);
+            }
+        }
+        EXPECT_TRUE(VortexStarted);
+        EXPECT_EQ(highest, background == 0 ? 19 : 18);
+    }
+}
+
+TEST_F(Vortex, SolidVortexCallsTheShipBackWhileNotCruising)
+{
+    Start(3);
+    PlaceFrame(300, 200, 500, 400);
+    VortexStarted = true;
+    TargetRing = 15;
+    Cruising = false;
+    DrawVortex(300, 200, 500, 400);
+    EXPECT_EQ(TargetRing, 0);
+}
+
+TEST_F(Vortex, OnlyTheSolidVortexJitters)
+{
+    for (int background : {0, 3}) {
+        Start(background);
+        ConfigFrm->Scattered->Checked = true;
+        PlaceFrame(0, 0, 0, 0);
+        DrawVortex(0, 0, 0, 0);
+        int moved = 0;
+        for (int r = 0; r < 20; ++r)
+            for (int p = 0; p < LoadedVortexSize; ++p) {
+                ScreenPoint plain;
+                const Point3& t = RingTemplate[p];
+                ProjectPoint(plain, t.x, t.y, t.z, RingPos[r].x, RingPos[r].y, RingPos[r].z, 1.0f, ScreenCentre.x,
+                             ScreenCentre.y);
+                moved += plain.x != PrevRing[r][p].x || plain.y != PrevRing[r][p].y;
+            }
+        if (background == 0)
+            EXPECT_EQ(moved, 0);
+        else
+            EXPECT_GT(moved, 100);
+    }
+}
+
+TEST_F(Vortex, ShadesEnterFarAndTravelTowardTheEye)
+{
+    Start(0, 10);
+    for (int frame = 0; frame < 30; ++frame) {
+        StepVortexShades();
+        for (int p = 0; p < 10; ++p) {
+            ASSERT_EQ(RingShade[p][19], ShadeGrid[p][20]);  // the far ring shows the fresh input
+            for (int c = 0; c < 20; ++c) {
+                ASSERT_GE(RingShade[p][c], 0);
+                ASSERT_LE(RingShade[p][c], 255);
+                ASSERT_EQ(ShadeGrid[p][c], RingShade[p][c]);
+            }
+        }
+    }
+    // A uniform field stays uniform under the blur.
+    for (int p = 0; p < 10; ++p)
+        for (int c = 0; c <= 20; ++c) ShadeGrid[p][c] = 64;
+    int before[10][20];
+    StepVortexShades();
+    for (int p = 0; p < 10; ++p)
+        for (int c = 0; c < 19; ++c) before[p][c] = RingShade[p][c];
+    for (int p = 0; p < 10; ++p)
+        for (int c = 0; c < 18; ++c) EXPECT_EQ(before[p][c], 64) << p << "/" << c;
+}
+
+TEST_F(Vortex, PointsOutsideTheFrameGoOnTheFormAndAreErasedNextFrame)
+{
+    Start(0);
+    const int L = 300, T = 200, R = 500, B = 400;
+    PlaceFrame(L, T, R, B);
+    DrawVortex(L, T, R, B);
+    int onForm = 0, inFrame = 0;
+    for (int r = 0; r < 20; ++r)
+        for (int p = 0; p < LoadedVortexSize; ++p) {
+            const ScreenPoint q = PrevRing[r][p];
+            const TColor want = BgColours[RingShade[p][19 - r]];
+            if (q.x >= L && q.x < R && q.y >= T && q.y < B) {
+                inFrame += Form1->Image1->Canvas()->Pixel(q.x - L, q.y - T) == want;
+            } else if (q.x >= 0 && q.x < W && q.y >= 0 && q.y < H) {
+                onForm += FormPixel(q.x, q.y) == want || want == clBlack;
+            }
+        }
+    EXPECT_GT(onForm, 50);
+    EXPECT_GT(inFrame, 20);
+
+    // Next frame: every old point outside the frame is blacked, then the new
+    // ones drawn; so what remains lit on the form is exactly the new points.
+    ScreenPoint old[20][60];
+    std::copy(&PrevRing[0][0], &PrevRing[0][0] + 20 * 60, &old[0][0]);
+    DrawVortex(L, T, R, B);
+    for (int r = 0; r < 20; ++r)
+        for (int p = 0; p < LoadedVortexSize; ++p) {
+            const ScreenPoint q = old[r][p];
+            if (q.x > L && q.x < R && q.y > T && q.y < B) continue;
+            EXPECT_EQ(FormPixel(q.x, q.y), clBlack) << q.x << "," << q.y;
+        }
+}
+
+TEST_F(Vortex, EdgePointsArePlottedIntoTheFrameButErasedOnTheForm)
+{
+    Start(0);
+    PlaceFrame(10, 20, 30, 40);
+    Form1->Canvas()->SetPixel(10, 25, clWhite);
+    PlotBackgroundPixel(10, 25, RGB(1, 2, 3), 10, 20, 30, 40);
+    EXPECT_EQ(Form1->Image1->Canvas()->Pixel(0, 5), RGB(1, 2, 3));
+    EXPECT_EQ(FormPixel(10, 25), clWhite);
+    PlotBackgroundPixel(30, 25, RGB(4, 5, 6), 10, 20, 30, 40);  // right edge is outside
+    EXPECT_EQ(FormPixel(30, 25), RGB(4, 5, 6));
+
+    // The same edge point, kept from the last frame, is erased on the form.
+    for (auto& ring : PrevRing)
+        for (ScreenPoint& q : ring) q = {20, 30};
+    PrevRing[4][2] = {10, 25};
+    DrawVortex(10, 20, 30, 40);
+    EXPECT_EQ(FormPixel(10, 25), clBlack);
+}
+
+class VortexPictures : public Vortex {};
+
+TEST_F(VortexPictures, TunnelFrames)
+{
+    // The ring tunnel, drawn on the form around an empty frame.
+    ConfigFrm->Shape1->BrushColor = RGB(80, 255, 120);
+    ConfigFrm->Shape2->BrushColor = RGB(60, 90, 255);
+    Start(0, 30);
+    PlaceFrame(0, 0, 0, 0);
+    Form1->Canvas()->Brush.Color = clBlack;
+    Form1->Canvas()->FillRect(Form1->ClientRect());
+    for (int frame = 0; frame < 60; ++frame) DrawVortex(0, 0, 0, 0);
+    SaveBitmapPNG(*Form1->Surface(), PicturePath("vortex"));
+    int lit = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) lit += FormPixel(x, y) != clBlack;
+    EXPECT_GT(lit, 300);
+    EXPECT_LE(lit, 20 * 30);
+
+    // The filled tunnel, copied into a frame covering the whole screen.
+    ConfigFrm->Shape1->BrushColor = RGB(255, 140, 0);
+    ConfigFrm->Shape2->BrushColor = RGB(40, 0, 160);
+    Start(3, 24);
+    PlaceFrame(0, 0, W, H);
+    for (int frame = 0; frame < 60; ++frame) DrawVortex(0, 0, W, H);
+    SaveBitmapPNG(*Form1->Image1->Picture(), PicturePath("solid_vortex"));
+    // No gaps between the bands: every pixel off the far light is a band's colour.
+    TCanvas* img = Form1->Image1->Canvas();
+    EXPECT_EQ(img->Pixel(W / 2, H / 2), clWhite);
+    int unpainted = 0;
+    for (int y = 0; y < H; y += 3)
+        for (int x = 0; x < W; x += 3) unpainted += Form1->BG->Canvas()->Pixel(x, y) == clWhite;
+    EXPECT_LT(unpainted, 100 * 100 / 9 + 50);
+}
+
+}  // namespace
