@@ -38,11 +38,6 @@ TColor FadeColour()
     return SceneBackground == 3 ? clWhite : clBlack;
 }
 
-void CloseFlightForm()
-{
-    if (Form1) Form1->Close();
-}
-
 void DrawBackground()
 {
     if (SceneBackground == 0 || SceneBackground == 3)
@@ -77,9 +72,6 @@ void TForm1::FormCreate()
     // One silhouette masks all six console frames.
     for (TImage* console : consoles) Console.Add(console->Picture(), ConsoleMask->Picture());
     for (auto& picture : RotorPictures) Rotor.AddMasked(picture.get(), picture->Canvas()->Pixel(1, 1));
-
-    // A face that cannot be filled ends the run.
-    FaceFillFailed = CloseFlightForm;
 }
 
 void TForm1::FormShow()
