@@ -83,38 +83,35 @@ def fourth():
     s = []
     # Bare skull and broad jaw: the outline runs from ear to ear over the top;
     # below the ears the beard takes over the edge.
-    s += arc(0, -20, 128, 172, 185, 355, 54)
+    s += arc(0, -20, 128, 172, 185, 355, 45)
     s += arc(0, -20, 128, 172, 5, 25, 3) + arc(0, -20, 128, 172, 155, 175, 3)
-    # A shine on the shaved crown.
-    s += arc(-40, -140, 36, 20, 200, 290, 5)
     # Ears.
-    s += arc(-128, -20, 20, 34, 100, 260, 8) + arc(128, -20, 20, 34, -80, 80, 8)
+    s += arc(-128, -20, 20, 34, 100, 260, 6) + arc(128, -20, 20, 34, -80, 80, 6)
     # Goggles pushed up: two double-rimmed round lenses, a bridge, the strap
     # running round the head to the ears.
     for cx in (-52, 52):
-        s += ring(cx, -118, 34, 32, 20)
-        s += ring(cx, -118, 22, 21, 12, 15)
+        s += ring(cx, -118, 34, 32, 24)
+        s += ring(cx, -118, 21, 20, 14, 15)
     s += line(-18, -120, 18, -120, 4)
     s += line(-88, -118, -124, -105, 4) + line(88, -118, 124, -105, 4)
     # Heavy brows.
-    s += line(-86, -66, -24, -70, 6) + line(24, -70, 86, -66, 6)
+    s += line(-86, -66, -24, -70, 8) + line(24, -70, 86, -66, 8)
     # Eyes: almond outlines with a dark pupil ringed by dots.
     for cx in (-54, 54):
-        s += arc(cx, -34, 26, 14, 190, 350, 7)
-        s += arc(cx, -36, 26, 12, 15, 165, 6)
-        s += ring(cx, -36, 6, 6, 5)
+        s += arc(cx, -34, 26, 14, 190, 350, 10)
+        s += arc(cx, -36, 26, 12, 15, 165, 8)
+        s += ring(cx, -36, 4, 4, 5)
     # Nose: the ridge down the left side, a broad base with nostrils.
-    s += line(-8, -30, -16, 16, 5)
-    s += arc(0, 20, 26, 12, 10, 170, 7)
+    s += line(-8, -28, -16, 14, 7)
+    s += arc(0, 20, 26, 12, 10, 170, 9)
     s += [(-28, 12), (28, 12)]
     # Mouth: lips inside the beard.
-    s += arc(0, 66, 34, 8, 180, 360, 7)
-    s += arc(0, 66, 34, 12, 10, 170, 7)
-    # Neck and the jacket's collar over broad shoulders.
-    s += line(-62, 140, -66, 175, 4) + line(62, 140, 66, 175, 4)
-    s += polyline([(-66, 156), (-120, 162), (-184, 175)], 10)
-    s += polyline([(66, 156), (120, 162), (177, 175)], 10)
-    s += line(-66, 162, -28, 175, 4) + line(66, 162, 28, 175, 4)
+    s += arc(0, 66, 34, 8, 180, 360, 10)
+    s += arc(0, 66, 34, 12, 10, 170, 10)
+    # Neck and broad shoulders.
+    s += line(-62, 142, -66, 172, 3) + line(62, 142, 66, 172, 3)
+    s += polyline([(-66, 158), (-120, 162), (-184, 175)], 7)
+    s += polyline([(66, 158), (120, 162), (177, 175)], 7)
 
     # The short dark beard: dense dots over jaw, chin and upper lip, leaving
     # the cheeks bare and the mouth open.
@@ -137,47 +134,46 @@ def eighth():
     """Slight, straight silver hair tied back, thin-rimmed glasses."""
     s = []
     # A narrow oval face.
-    s += arc(0, -8, 104, 158, 8, 172, 50)
+    s += arc(0, -8, 104, 158, 8, 172, 46)
     # Hair: the outline over the top, the hairline, and straight strands
     # combed up and back toward the tie.
     s += arc(0, -30, 114, 174, 178, 362, 56)
-    s += arc(0, -92, 100, 44, 190, 350, 22)
-    for x in (-84, -64, -44, -24, -4, 16, 36, 56, 76, 92):
+    s += arc(0, -92, 100, 44, 190, 350, 26)
+    for x in (-80, -54, -28, -2, 24, 50, 74, 94):
         y0 = -92 - 44 * math.sqrt(max(0.0, 1 - (x / 100) ** 2))
         x1 = x * 0.8 - 30
         y1 = -30 - 174 * math.sqrt(max(0.0, 1 - (x1 / 114) ** 2)) + 14
-        s += line(x, y0 - 6, x1, y1, 9)
+        s += line(x, y0 - 6, x1, y1, 7)
     # The tail: tied behind the head, it falls forward over the left shoulder.
     s += line(-126, -44, -104, -52, 4)
-    s += polyline([(-112, -36), (-150, 20), (-164, 80), (-170, 136)], 14)
-    s += polyline([(-130, -38), (-176, 20), (-194, 80), (-198, 136)], 14)
-    s += line(-170, 136, -198, 136, 3)
-    s += polyline([(-121, -37), (-163, 20), (-179, 80), (-184, 130)], 10)
+    s += polyline([(-112, -36), (-150, 20), (-164, 80), (-170, 136)], 12)
+    s += polyline([(-130, -38), (-176, 20), (-194, 80), (-198, 136)], 12)
+    s += polyline([(-121, -37), (-163, 20), (-179, 80), (-184, 134)], 6)
     # Ears, a little under the hair.
     s += arc(-104, -20, 14, 26, 100, 260, 7) + arc(104, -20, 14, 26, -80, 80, 7)
     # Thin-rimmed glasses: two rounded frames, a bridge, arms to the ears.
     for cx in (-44, 44):
         s += polyline([(cx - 32, -50), (cx + 32, -50), (cx + 34, -26), (cx + 20, -12),
-                       (cx - 20, -12), (cx - 34, -26), (cx - 32, -50)], 28)
+                       (cx - 20, -12), (cx - 34, -26), (cx - 32, -50)], 34)
     s += arc(0, -44, 12, 6, 200, 340, 4)
     s += line(-78, -48, -102, -40, 3) + line(78, -48, 102, -40, 3)
     # Fine brows above the frames.
-    s += arc(-46, -60, 30, 10, 200, 330, 7) + arc(46, -60, 30, 10, 210, 340, 7)
+    s += arc(-46, -60, 30, 10, 200, 330, 9) + arc(46, -60, 30, 10, 210, 340, 9)
     # Eyes behind the lenses.
     for cx in (-44, 44):
-        s += arc(cx, -28, 18, 9, 190, 350, 7)
-        s += arc(cx, -30, 18, 7, 20, 160, 5)
-        s += ring(cx, -30, 4, 4, 4)
+        s += arc(cx, -28, 18, 9, 190, 350, 10)
+        s += arc(cx, -30, 18, 7, 20, 160, 8)
+        s += ring(cx, -30, 3, 3, 5)
     # A narrow nose and a small smile.
-    s += line(4, -20, 12, 26, 6)
-    s += arc(0, 30, 16, 8, 10, 170, 6)
-    s += arc(0, 70, 32, 14, 15, 165, 10)
-    s += arc(0, 74, 30, 6, 200, 340, 6)
+    s += line(4, -20, 12, 26, 8)
+    s += arc(0, 30, 16, 8, 10, 170, 8)
+    s += arc(0, 70, 32, 14, 15, 165, 13)
+    s += arc(0, 74, 30, 6, 200, 340, 9)
     # A slender neck and the raincoat's pointed collar on narrow shoulders.
     s += line(-40, 138, -44, 185, 6) + line(40, 138, 44, 185, 6)
     s += line(-44, 150, -10, 185, 6) + line(44, 150, 10, 185, 6)
-    s += polyline([(-44, 152), (-96, 162), (-140, 176), (-182, 185)], 12)
-    s += polyline([(44, 152), (96, 162), (140, 176), (182, 185)], 12)
+    s += polyline([(-44, 152), (-96, 162), (-140, 176), (-182, 185)], 8)
+    s += polyline([(44, 152), (96, 162), (140, 176), (182, 185)], 8)
 
     # A silver sheen: a few loose dots on the crown between the strands.
     def hair(x, y):

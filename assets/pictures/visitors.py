@@ -663,15 +663,21 @@ def draw_smoke(cv, pal, big):
                  (cx - 2, cy - 28, 5.0), (cx - 17, cy - 29, 5.0)]
     else:
         puffs = [(cx + 2, cy - 14, 4.0), (cx - 3, cy - 20, 4.5), (cx - 9, cy - 26, 3.5)]
-    tones = [pal["metal"][0], pal["metal"][1], pal["metal"][2]]
+    dark, mid, light = pal["metal"]
     cloud = set()
     for px, py, r in puffs:
         cloud |= ellipse(px, py, r, r * 0.9)
-    for x, y in cloud:
-        # light each pixel by the nearest puff's own roundness
-        px, py, r = min(puffs, key=lambda p: math.hypot(x - p[0], y - p[1]) / p[2])
-        cv.put(x, y, tone(tones, brightness((x - px) / r, (y - py) / r), cuts=(-0.3, 0.62)))
-    cv.paint(edge(cloud), pal["metal"][0])
+    cv.paint(cloud, mid)
+    # each puff shows a lit cap on its upper left where no later (higher) puff covers it
+    for k, (px, py, r) in enumerate(puffs):
+        later = set()
+        for qx, qy, q in puffs[k + 1:]:
+            later |= ellipse(qx, qy, q, q * 0.9)
+        for x, y in ellipse(px, py, r, r * 0.9) - later:
+            if brightness((x - px) / r, (y - py) / r) > 0.72:
+                cv.put(x, y, light)
+    cv.paint({(x, y) for x, y in cloud if (x + 1, y + 1) not in cloud}, dark)
+    cv.paint(edge(cloud), dark)
     if big:
         for dx, dy in [(-3, 2), (2, 1), (0, 4), (4, 3), (-5, -2)]:
             cv.put(cx + dx, cy + dy, pal["fire"][0])
@@ -756,6 +762,16 @@ def gax_helmet(cv, pal, dy):
         if (x, y) in dome:
             cv.put(x, y, pal["olive"][3] if x < 42 else pal["olive"][2])
     cv.paint(rect(55, 44 + dy, 58, 44 + dy) | rect(55, 46 + dy, 58, 46 + dy), pal["olive"][0])
+    # a raised ridge over the crown, front to back
+    for x in range(38, 62):
+        y = round(cy - ry * math.sqrt(max(0.0, 1 - ((x - cx - 2) / (rx + 1)) ** 2)) + 3)
+        if (x, y) in dome and (x, y) not in edge(dome) and y < 34 + dy:
+            cv.put(x, y, pal["olive"][3] if x < 50 else pal["olive"][2])
+            cv.put(x, y + 1, pal["olive"][0])
+    # the breather under the visor
+    breather = rect(33, 48 + dy, 40, 52 + dy) & dome
+    bevel(cv, breather, pal["gun"][0], pal["gun"][1], pal["gun"][2], pal["ink"])
+    cv.paint({(35, 50 + dy), (37, 50 + dy)}, pal["ink"])
     return dome
 
 
@@ -872,21 +888,21 @@ def dog_torso(cv, pal):
 
 
 def dog_head(cv, pal, body):
-    neck = polygon([(76, 62), (77, 52), (78, 44), (80, 37), (87, 36), (91, 44), (94, 52), (96, 63)])
-    shade(cv, neck, lambda x, y: ((x - 85) / 11.0, (y - 50) / 30.0), pal["copper"], None)
+    neck = polygon([(76, 62), (76, 55), (78, 48), (81, 42), (88, 41), (92, 48), (94, 55), (96, 63)])
+    shade(cv, neck, lambda x, y: ((x - 85) / 11.0, (y - 52) / 25.0), pal["copper"], None)
     cv.paint(edge(neck | body) & neck, pal["ink"])
-    throat = {(x, y) for x, y in neck if x >= 86 + (y - 42) * 0.3 and y > 42} - edge(neck | body)
+    throat = {(x, y) for x, y in neck if x >= 87 + (y - 46) * 0.3 and y > 46} - edge(neck | body)
     shade(cv, throat, lambda x, y: (0.4, -0.2), pal["enamel"], None)
-    cv.paint(polyline([(81, 45), (80, 52), (80, 58)]) & neck - edge(neck), pal["copper"][0])
-    ear = polygon([(79, 31), (72, 26.5), (66, 28), (70, 33), (77, 36.5)])
-    shade(cv, ear, lambda x, y: ((x - 73) / 6.0, (y - 31) / 5.0), pal["copper"], pal["ink"])
-    skull = ellipse(81, 36, 7, 5.5)
-    snout = polygon([(82, 30.5), (91, 33), (99.5, 36.5), (99.5, 39.5), (95, 41.5), (80, 41.5)])
+    cv.paint(polyline([(81, 49), (80, 54), (80, 59)]) & neck - edge(neck), pal["copper"][0])
+    ear = polygon([(80, 37), (72, 34), (65, 35.5), (69, 39), (78, 42)])
+    shade(cv, ear, lambda x, y: ((x - 73) / 6.0, (y - 36) / 5.0), pal["copper"], pal["ink"])
+    skull = ellipse(81, 41, 7, 5.5)
+    snout = polygon([(82, 35.5), (91, 38), (99.5, 41.5), (99.5, 44.5), (95, 46.5), (80, 46.5)])
     head = skull | snout
-    shade(cv, head, lambda x, y: ((x - 85) / 14.0, (y - 36) / 7.0), pal["copper"], pal["ink"])
-    jaw = {(x, y) for x, y in head if x > 81 and y >= 38 + (90 - x) * 0.12} - edge(head)
+    shade(cv, head, lambda x, y: ((x - 85) / 14.0, (y - 41) / 7.0), pal["copper"], pal["ink"])
+    jaw = {(x, y) for x, y in head if x > 81 and y >= 43 + (90 - x) * 0.12} - edge(head)
     shade(cv, jaw, lambda x, y: ((x - 92) / 8.0, 0.2), pal["enamel"], None)
-    cv.paint({(99, 37), (99, 38)}, pal["ink"])
+    cv.paint({(99, 42), (99, 43)}, pal["ink"])
     return head
 
 
@@ -928,7 +944,7 @@ def robot_greyhound(facing_right):
         shoulder = ellipse(83, 79, 5.5, 11) | capsule(84, 86, 84, 93, 3.2)
         shade(cv, shoulder, lambda x, y: ((x - 83) / 6.0, (y - 82) / 14.0), pal["copper"], pal["ink"])
         dog_emitter(cv, pal)
-        dog_eye(cv, pal, 83, 35)
+        dog_eye(cv, pal, 83, 40)
         outline_silhouette(cv, pal["ink"], keep=(pal["lens"],))
     finally:
         if mirror:
