@@ -4,6 +4,7 @@ import glob
 import importlib.util
 import os
 import struct
+import sys
 
 import bmp
 import catalogue
@@ -16,6 +17,9 @@ class PictureError(Exception):
 def load_modules(directory):
     """NAME -> (module file, picture dict) for every module in the folder."""
     found = {}
+    # Drawing modules may share helpers kept beside them.
+    if os.path.abspath(directory) not in sys.path:
+        sys.path.insert(0, os.path.abspath(directory))
     for path in sorted(glob.glob(os.path.join(directory, "*.py"))):
         module_name = "zendrik_pictures_" + os.path.splitext(os.path.basename(path))[0]
         spec = importlib.util.spec_from_file_location(module_name, path)
