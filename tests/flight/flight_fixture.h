@@ -50,9 +50,8 @@ inline std::vector<std::uint8_t> PlainBmp(int w, int h, TColor fill) {
 
 inline void EnsurePicture(const std::string& name, int w, int h, TColor fill) {
     if (FindResource(name, "BITMAP")) return;
-    static std::vector<std::vector<std::uint8_t>> keep;
-    keep.push_back(PlainBmp(w, h, fill));
-    RegisterResource(name, "BITMAP", keep.back().data(), keep.back().size());
+    const std::vector<std::uint8_t> bmp = PlainBmp(w, h, fill);
+    RegisterResource(name, "BITMAP", bmp.data(), bmp.size());
 }
 
 inline void EnsureRoomPictures() {
