@@ -43,6 +43,8 @@ public:
     virtual std::unique_ptr<TBitmap> CaptureDesktop() = 0;
     // True when a message box can be shown (a real display is open).
     virtual bool HasDisplay() = 0;
+    // Gets the full-screen window out of the way of a message box.
+    virtual void HideOutputWindow() {}
 
     int cursorCount = 0;  // ShowCursor's display count
 };

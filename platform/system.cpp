@@ -106,5 +106,8 @@ std::unique_ptr<TBitmap> CaptureDesktop() {
 
 void ShowErrorBox(const std::string& title, const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
-    if (platform::CurrentBackend().HasDisplay()) platform::fltk::Alert(title, message);
+    platform::Backend& backend = platform::CurrentBackend();
+    if (!backend.HasDisplay()) return;
+    backend.HideOutputWindow();  // it stays on top and would hide the box
+    platform::fltk::Alert(title, message);
 }

@@ -37,6 +37,14 @@ std::int32_t Truncate(long double v)
     return std::int32_t(v);
 }
 
+// Table index of a whole-degree angle. Callers pass 0..360; anything else
+// is taken modulo a full turn instead of reading outside the table.
+int TrigIndex(std::int32_t a)
+{
+    if (a >= 0 && a <= 360) return a;
+    return int((a % 360 + 360) % 360);
+}
+
 }  // namespace
 
 double DegToRad(double deg)
@@ -56,22 +64,22 @@ void BuildTrigTable()
 void RotatePoint(Point3& p, std::int32_t ax, std::int32_t ay, std::int32_t az)
 {
     // About X always: angle 0 is an exact identity (sin 0 = 0, cos 0 = 1).
-    long double s = TrigTable[ax].sin, c = TrigTable[ax].cos;
+    long double s = TrigTable[TrigIndex(ax)].sin, c = TrigTable[TrigIndex(ax)].cos;
     float y1 = float(c * p.y - s * p.z);
     float z1 = float(s * p.y + c * p.z);
     p.y = y1;
     p.z = z1;
     if (ay > 0) {
-        s = TrigTable[ay].sin;
-        c = TrigTable[ay].cos;
+        s = TrigTable[TrigIndex(ay)].sin;
+        c = TrigTable[TrigIndex(ay)].cos;
         float x2 = float(c * p.x + s * p.z);
         float z2 = float(-s * p.x + c * p.z);
         p.x = x2;
         p.z = z2;
     }
     if (az > 0) {
-        s = TrigTable[az].sin;
-        c = TrigTable[az].cos;
+        s = TrigTable[TrigIndex(az)].sin;
+        c = TrigTable[TrigIndex(az)].cos;
         float x3 = float(c * p.x - s * p.y);
         float y3 = float(s * p.x + c * p.y);
         p.x = x3;

@@ -1,10 +1,37 @@
-// TForm2's design: the full-screen form over the desktop snapshot and its
-// components.
+// TForm2: the full-screen form over the desktop snapshot. Its creation, show
+// and close, the hand-over from the flight, and the cross-fade of the ship.
 #include "scenes/landing_form.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
+#include "platform/audio.h"
+#include "platform/system.h"
+#include "platform/runtime.h"
+#include "render3d/faces.h"
+#include "render3d/palette.h"
+#include "render3d/ship_model.h"
+#include "render3d/trig.h"
+#include "render3d/vortex.h"
+#include "scenes/flight_form.h"
+#include "scenes/landing_state.h"
+#include "settings/settings_values.h"
+
 TForm2* Form2 = nullptr;
+
+std::int32_t SceneState = 0;
+bool SceneInitPending = true;
+std::int32_t DepartShipY = 0;
+std::int32_t DepartCountdown = 0;
+std::int32_t DepartHeroX = -80;
+std::int32_t DepartStopX = 120;
+std::int32_t DepartFrame = 0;
+std::int32_t DepartTicks = 0;
+bool DepartStarted = false;
+bool Form2ShownBefore = false;
+Cutout CutoutCurrent;
+Cutout CutoutTarget;
 
 TForm2::TForm2() : TForm("Form2") {
     Caption = "Form2";
@@ -26,8 +53,130 @@ TForm2::TForm2() : TForm("Form2") {
     for (int i = 0; i < 4; ++i) Monster[i] = AddImage("Monster" + std::to_string(i + 1), 100, 120);
     Timer1 = AddTimer("Timer1", 1);
     Timer2 = AddTimer("Timer2", 1);
+
+    OnCreate = [this] { FormCreate(); };
+    OnShow = [this] { FormShow(); };
+    OnClose = [this] { FormClose(); };
 }
 
 TForm2::~TForm2() {
     if (Form2 == this) Form2 = nullptr;
+}
+
+void TForm2::FormCreate() {
+    WindowState = wsMaximized;
+    BorderStyle = bsNone;
+    FitSurface(false);
+    for (TImage* image : {Image1, BG}) {
+        image->Align = alClient;
+        image->Width = ClientWidth();
+        image->Height = ClientHeight();
+    }
+
+    // The desktop as the saver starts, before the form covers it.
+    std::unique_ptr<TBitmap> desktop = CaptureDesktop();
+    BG->Picture()->SetSize(ClientWidth(), ClientHeight());
+    BG->Canvas()->CopyRect(ClientRect(), desktop->Canvas(), Rect(0, 0, desktop->Width(), desktop->Height()));
+    Image1->Picture()->Assign(*BG->Picture());
+    Image1->Visible = false;
+
+    Image2->Width = 100, Image2->Height = 120;
+    Image3->Width = 110, Image3->Height = 170;
+    Image4->Width = 110, Image4->Height = 170;
+    Image5->Width = 100, Image5->Height = 120;
+
+    LampColour = 316;
+    LampRising = true;
+
+    ToboLeftBitmap = std::make_unique<TBitmap>();
+    ToboRightBitmap = std::make_unique<TBitmap>();
+    BlinkBitmap = std::make_unique<TBitmap>();
+    for (auto& mask : HeroMasks) mask = std::make_unique<TBitmap>();
+    for (auto& mask : PeepMasks) mask = std::make_unique<TBitmap>();
+    for (auto& mask : MonsterMasks) mask = std::make_unique<TBitmap>();
+    ToboLeftBitmap->LoadFromResourceName("ToboLeft");
+    ToboRightBitmap->LoadFromResourceName("ToboRight");
+
+    // The lists get their cells now; the scenes replace them with the
+    // pictures and masks of the hero and the visitor in force.
+    auto addKeyed = [](TImageList& list, TBitmap* picture) {
+        list.AddMasked(picture, picture->Canvas()->Pixel(0, 0));
+    };
+    for (TImage* osk : Osk) addKeyed(ImageList1, osk->Picture());
+    for (TImage* peep : Peep) addKeyed(ImageList2, peep->Picture());
+    const char* soldier[4] = {"GaxWalk1", "GaxStand", "GaxWalk2", "GaxStand"};
+    for (int i = 0; i < 4; ++i) {
+        Monster[i]->LoadFromResourceName(soldier[i]);
+        addKeyed(ImageList3, Monster[i]->Picture());
+    }
+    addKeyed(ImageList3, ToboLeftBitmap.get());
+    addKeyed(ImageList3, ToboRightBitmap.get());
+}
+
+void TForm2::FormShow() {
+    srand(TimeSeed());
+    if (!TrigReady) BuildTrigTable();
+    BuildShipModel();
+    BuildPalette();
+    BuildVortexRings();
+    BuildCircleTable();
+    ScreenCentre = {ClientWidth() / 2, ClientHeight() / 2};
+    ShipPos = RingPos[0];
+    DrawOffset = {kDrawOffsetX, kDrawOffsetY};
+    if (!Form2ShownBefore) {
+        Form2ShownBefore = true;
+        Timer1->Enabled = true;
+    }
+    ShowCursor(false);
+}
+
+void TForm2::FormClose() {
+    SetScreenSaverRunning(false);
+    ToboLeftBitmap.reset();
+    ToboRightBitmap.reset();
+    BlinkBitmap.reset();
+    for (auto& mask : HeroMasks) mask.reset();
+    for (auto& mask : PeepMasks) mask.reset();
+    for (auto& mask : MonsterMasks) mask.reset();
+    if (VolumeEffectsEnabled) SetWaveVolume32(InitialWaveVolume);
+}
+
+void BeginLanding(TForm2* form) {
+    SceneState = 0;
+    LampColour = 256;
+    ScreenCentre = {form->ClientWidth() / 2, form->ClientHeight() / 2};
+    DrawOffset = {kDrawOffsetX, kDrawOffsetY};
+
+    for (TImage* image : {form->Image1, form->Image2, form->Image3, form->Image4}) image->Visible = false;
+    form->BG->Visible = true;
+    // The composite starts clean again.
+    form->Image1->Canvas()->CopyRect(form->ClientRect(), form->BG->Canvas(), form->ClientRect());
+
+    form->Show();
+    if (Form1) Form1->Hide();
+    form->Timer1->Enabled = false;
+
+    ShowCursor(false);
+    ModelScale = 0.9f;
+    ShipPos.x = 0;
+    ShipPos.y = 0;
+    SceneInitPending = true;
+    form->Timer2->Enabled = true;
+}
+
+void PixelFadeStep(TImage* image, Cutout& current, const Cutout& target, int n) {
+    TBitmap* bmp = image->Picture();
+    const int w = std::min(kCutoutWidth, bmp->Width()), h = std::min(kCutoutHeight, bmp->Height());
+    // Each channel closes 1/n of its own distance, truncated toward zero.
+    auto step = [n](int cur, int tgt) { return cur + (tgt - cur) / n; };
+    for (int c = 0; c < kCutoutWidth; ++c)
+        for (int r = 0; r < kCutoutHeight; ++r) {
+            const TColor cur = current[c][r], tgt = target[c][r];
+            if (cur == tgt) continue;
+            const TColor now = RGB(step(GetRValue(cur), GetRValue(tgt)), step(GetGValue(cur), GetGValue(tgt)),
+                                   step(GetBValue(cur), GetBValue(tgt)));
+            current[c][r] = now;
+            if (c < w && r < h) bmp->ScanLine(r)[c] = now;
+        }
+    bmp->Canvas()->Changed(Rect(0, 0, w, h));
 }

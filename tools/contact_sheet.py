@@ -142,6 +142,9 @@ def main(argv):
         return 1
     derived = {n: catalogue.DERIVED_MASKS[n] for n, (_, pic) in drawn.items() if "mask_of" in pic}
     os.makedirs(argv[2], exist_ok=True)
+    for old in os.listdir(argv[2]):  # sheets of pictures since removed
+        if old.endswith(".png"):
+            os.remove(os.path.join(argv[2], old))
     if not prepared:
         print("no pictures drawn yet")
         return 0

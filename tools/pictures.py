@@ -4,6 +4,7 @@ import glob
 import importlib.util
 import os
 import struct
+import sys
 
 import bmp
 import catalogue
@@ -16,6 +17,9 @@ class PictureError(Exception):
 def load_modules(directory):
     """NAME -> (module file, picture dict) for every module in the folder."""
     found = {}
+    # Drawing modules may share helpers kept beside them.
+    if os.path.abspath(directory) not in sys.path:
+        sys.path.insert(0, os.path.abspath(directory))
     for path in sorted(glob.glob(os.path.join(directory, "*.py"))):
         module_name = "zendrik_pictures_" + os.path.splitext(os.path.basename(path))[0]
         spec = importlib.util.spec_from_file_location(module_name, path)
@@ -147,8 +151,8 @@ def icon_image(prepared):
     if len(palette) > (1 << bits):
         raise PictureError("%s: too many colours for a %d-bit icon" % (prepared.name, bits))
     palette += [(0, 0, 0)] * ((1 << bits) - len(palette))
-    xor = b"".join(bmp._row_bytes([index[c] for c in row], bits) for row in reversed(rows))
-    mask = b"".join(bmp._row_bytes([0 if o else 1 for o in row], 1)
+    xor = b"".join(bmp.row_bytes([index[c] for c in row], bits) for row in reversed(rows))
+    mask = b"".join(bmp.row_bytes([0 if o else 1 for o in row], 1)
                     for row in reversed(prepared.opaque))
     header = struct.pack("<IiiHHIIiiII", 40, prepared.width, 2 * prepared.height, 1, bits, 0,
                          len(xor) + len(mask), 0, 0, 0, 0)

@@ -124,24 +124,15 @@ def edge(mask):
             if (x - 1, y) not in mask or (x + 1, y) not in mask or (x, y - 1) not in mask or (x, y + 1) not in mask}
 
 
-def mirrored(mask, width=CELL_W):
-    return {(width - 1 - x, y) for x, y in mask}
-
-
 # ---------------------------------------------------------------- lighting
 
 _light = list(LIGHT)
 
 
-class mirrored_light:
-    """Inside this block shapes are lit from the upper right: for a figure drawn in its own frame and
-    flipped afterwards, so the light still comes from the upper left on the screen."""
-
-    def __enter__(self):
-        _light[0] = -LIGHT[0]
-
-    def __exit__(self, *exc):
-        _light[0] = LIGHT[0]
+def set_light_side(from_left):
+    """Figures drawn in their own frame and flipped afterwards are lit from the upper right while they
+    are drawn, so the light still comes from the upper left on the screen."""
+    _light[0] = LIGHT[0] if from_left else -LIGHT[0]
 
 
 def light_from_left():
@@ -232,13 +223,6 @@ def picture(canvas, bits, compression, masked, key=None):
     return entry
 
 
-def _hash(x, y, seed=0):
-    """A fixed pseudo-random number 0..1 for a pixel, for scorch marks and the like."""
-    h = (x * 374761393 + y * 668265263 + seed * 982451653) & 0xFFFFFFFF
-    h = ((h ^ (h >> 13)) * 1274126177) & 0xFFFFFFFF
-    return (h ^ (h >> 16)) / 0xFFFFFFFF
-
-
 # ---------------------------------------------------------------- the sentinel (armoured robot)
 #
 # A tall egg of a shell hovering over a glowing ring, one eye slit, two short jointed arms. It faces
@@ -309,7 +293,6 @@ PLATED_PALETTE = {
 WRECK_EXTRA = {
     "char": [(40, 28, 26), (74, 50, 40)],
     "fire": [(232, 104, 24), (255, 222, 80), (255, 250, 238)],
-    "smoke": [(92, 92, 98), (150, 150, 156)],
 }
 
 
@@ -925,9 +908,7 @@ def dog_emitter(cv, pal):
 def robot_greyhound(facing_right):
     pal = TOBO_PALETTE
     cv = Canvas()
-    mirror = None if facing_right else mirrored_light()
-    if mirror:
-        mirror.__enter__()
+    set_light_side(from_left=facing_right)
     try:
         dog_leg(cv, pal, [(44, 84), (34, 101), (36, 116)], near=False)
         dog_upper_leg(cv, pal, [(28, 60), (40, 62), (46, 74), (45, 84), (40, 86), (30, 76)], near=False)
@@ -947,8 +928,7 @@ def robot_greyhound(facing_right):
         dog_eye(cv, pal, 83, 40)
         outline_silhouette(cv, pal["ink"], keep=(pal["lens"],))
     finally:
-        if mirror:
-            mirror.__exit__()
+        set_light_side(from_left=True)
     return cv if facing_right else flipped(cv)
 
 

@@ -139,6 +139,11 @@ public:
         return FitPicture(*root, width_, height_);
     }
     bool HasDisplay() override { return true; }
+    void HideOutputWindow() override {
+        if (window_) SDL_HideWindow(window_);
+        shown_ = nullptr;
+        shownHandle_ = 0;
+    }
 
 private:
     bool CreateWindow() {

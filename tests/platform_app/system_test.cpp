@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/system.h"
+#include "platform/x11/root_capture.h"
 #include "probe_forms.h"
 
 namespace {
@@ -130,6 +131,14 @@ TEST_F(Guard, RefusesPlantedSymlinksAndOpenFolders) {
     fs::create_symlink(root / "target", dir / "Linked.lock");
     EXPECT_EQ(AcquireInstanceGuard("Linked"), GuardResult::Unavailable);
     EXPECT_FALSE(fs::exists(root / "target"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RootCapture, AnUnreachableDisplayGivesNoPicture) {
+    EXPECT_EQ(platform::x11::CaptureRoot(":4093"), nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/system.h"
 #include "probe_forms.h"
@@ -139,6 +140,30 @@ TEST_F(Trace, RecordWritesTheOutputWindowAsNumberedPictures) {
     last.LoadFromFile((dir / "000004.png").string());
     EXPECT_EQ(last.Width(), 64);
     EXPECT_EQ(last.Canvas()->Pixel(0, 0), clRed);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Trace, VirtualClockStandsStillUnlessRealtime) {
+    RunOptions options;
+    options.headless = true;
+    StartWith(options);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(ProgramMs(), 0);
+
+    options.realtime = true;
+    StartWith(options);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_GE(ProgramMs(), 30);
+}
+
+TEST_F(Trace, TimeSeedIsTheSeedPlusProgramSeconds) {
+    headless::Start(800, 600, 7);
+    EXPECT_EQ(TimeSeed(), 7u);
+    headless::Advance(2500);
+    EXPECT_EQ(TimeSeed(), 9u);
 }
 
 }  // namespace

@@ -51,6 +51,9 @@ TEST_F(Trig, RotatePointTurnsOnlyByPositiveYAndZAngles)
         // X, then Y, then Z, each on the result of the one before.
         {{0, 1, 0}, 90, 90, 0, {1, 0, 0}},
         {{0, 1, 0}, 90, 90, 90, {0, 1, 0}},
+        // Out of the table's range: taken modulo a full turn.
+        {{0, 1, 0}, -270, 0, 0, {0, 0, 1}},
+        {{1, 0, 0}, 0, 450, 0, {0, 0, -1}},
     };
     for (auto& c : cases) {
         Point3 p = c.p;

@@ -1,0 +1,87 @@
+// The landing form on the headless platform, over a desktop picture of
+// known colours, with the scene state as at program start.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+#include "platform/runtime.h"
+#include "render3d/faces.h"
+#include "render3d/trig.h"
+#include "scenes/flight_form.h"
+#include "scenes/landing_form.h"
+#include "scenes/landing_state.h"
+#include "settings/config_form.h"
+#include "settings/settings_values.h"
+#include "tests/settings/temp_dir.h"
+#include "tests/settings/test_pictures.h"
+
+// A desktop with a different colour in every pixel, so copies are checkable.
+inline TColor DesktopColour(int x, int y) { return RGB(x % 256, y % 256, (x / 256) * 16 + (y / 256)); }
+inline std::unique_ptr<TBitmap> TestDesktop(int w, int h) {
+    auto desktop = std::make_unique<TBitmap>(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) desktop->ScanLine(y)[x] = DesktopColour(x, y);
+    return desktop;
+}
+
+inline void ResetLandingState() {
+    SceneState = 0;
+    SceneInitPending = true;
+    DepartHeroX = -80;
+    DepartStopX = 120;
+    DepartFrame = 0;
+    DepartTicks = 0;
+    DepartStarted = false;
+    Form2ShownBefore = false;
+}
+
+// Trace records of one event kind, in order.
+inline std::vector<TraceRecord> Traced(const std::string& ev) {
+    std::vector<TraceRecord> out;
+    for (const TraceRecord& r : TraceLog())
+        if (r.ev == ev) out.push_back(r);
+    return out;
+}
+
+// Pictures the dialog needs that the art may not have delivered yet.
+inline void RegisterMissingPicture(const std::string& name, int w, int h, TColor c) {
+    if (!FindResource(name, "BITMAP")) RegisterSolidPicture(name, w, h, c);
+}
+
+class LandingFormTest : public ::testing::Test {
+protected:
+    int width = 800, height = 600;
+    bool sound = true, volumeEffects = true;
+    std::uint32_t initialVolume = 0xC000A000u;
+    TempDir config;
+
+    void SetUp() override {
+        headless::Start(width, height);
+        setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
+        RegisterMissingPicture("Logo", 116, 116, 0x202020);
+        RegisterMissingPicture("Info", 198, 103, 0x303030);
+        headless::SetDesktopPicture(*TestDesktop(width, height));
+        ResetLandingState();
+    }
+    void TearDown() override {
+        Application->Reset();
+        Form2 = nullptr;
+        Form1 = nullptr;
+        ConfigFrm = nullptr;
+    }
+    // The saver's forms: Form2 first, so it is the main form.
+    TForm2* CreateForm2() {
+        Application->CreateForm(Form2);
+        Application->CreateForm(ConfigFrm);
+        Application->CreateForm(Form1);
+        // After the settings load, which derives these from the file.
+        SoundEnabled = sound;
+        VolumeEffectsEnabled = volumeEffects;
+        InitialWaveVolume = initialVolume;
+        return Form2;
+    }
+};
