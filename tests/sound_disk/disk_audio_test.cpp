@@ -73,7 +73,10 @@ protected:
         const auto tone = testsound::ToneWave(300, 440, 22050, 100);
         RegisterResource("TakeOff", "WAVE", tone.data(), tone.size());
         RegisterResource("Landing", "WAVE", tone.data(), tone.size());
-        PlaySound("TakeOff", SND_PURGE);
+        // A silent sound opens the device, so it writes from now on.
+        const auto silence = testsound::ToneWave(50, 440, 22050, 0);
+        RegisterResource("Opener", "WAVE", silence.data(), silence.size());
+        PlaySound("Opener", SND_RESOURCE | SND_ASYNC);
     }
     static void TearDownTestSuite() { UseAudioBackend(nullptr); }
     void SetUp() override {
