@@ -2,6 +2,7 @@
 // from their trace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -116,12 +117,20 @@ TEST(SaverRun, CyclesThroughEveryScene) {
         ASSERT_FALSE(events.empty());
         CheckSceneOrder(events);
 
-        // It ends on --run-ms, closing the forms.
-        EXPECT_EQ(events.back().ev, "\"run.end\"");
-        EXPECT_GE(events.back().t, kRunMs);
+        // It ends on --run-ms as on input: the forms close and the system's
+        // saver flag is cleared.
+        auto end = std::find_if(events.begin(), events.end(), [](const Event& e) { return e.ev == "\"run.end\""; });
+        ASSERT_NE(end, events.end());
+        EXPECT_EQ(end->t, kRunMs);
         std::set<std::string> closed;
+        bool flagCleared = false;
+        for (auto e = end; e != events.end(); ++e) {
+            if (e->ev == "\"form.close\"") closed.insert(e->Get("form"));
+            flagCleared = flagCleared || (e->ev == "\"saver.running\"" && e->Get("on") == "false");
+        }
+        EXPECT_TRUE(closed.count("\"Form1\"") && closed.count("\"Form2\""));
+        EXPECT_TRUE(flagCleared);
         for (const Event& e : events) {
-            if (e.ev == "\"form.close\"") closed.insert(e.Get("form"));
             if (e.ev == "\"scene.flight-end\"") backgrounds.insert(e.Get("background"));
             if (e.ev == "\"scene.landing\"") {
                 visitors.insert(e.Get("visitor"));
@@ -131,7 +140,6 @@ TEST(SaverRun, CyclesThroughEveryScene) {
             if (e.ev == "\"scene.departure\"") heroes.insert(e.Get("hero"));
             if (e.ev == "\"timer.enable\"" && e.Get("form") == "\"Form1\"" && e.Get("timer") == "\"Timer2\"") ++rooms;
         }
-        EXPECT_TRUE(closed.count("\"Form1\"") && closed.count("\"Form2\""));
     }
     EXPECT_EQ(backgrounds, (std::set<std::string>{"0", "1", "2", "3"}));
     EXPECT_EQ(visitors, (std::set<std::string>{"0", "1", "2", "3"}));
