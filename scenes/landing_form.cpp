@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/audio.h"
+#include "media/sound.h"
 #include "platform/system.h"
 #include "platform/runtime.h"
 #include "render3d/faces.h"
@@ -19,6 +19,15 @@
 #include "settings/settings_values.h"
 
 TForm2* Form2 = nullptr;
+
+namespace {
+
+// Input on a scene ends the run through the flight form's filter.
+void InstallSaverHook() {
+    Application->OnMessage = [](TMsg& msg, bool& handled) { Form1->StopSaver(msg, handled); };
+}
+
+}  // namespace
 
 std::int32_t SceneState = 0;
 bool SceneInitPending = true;
@@ -57,6 +66,8 @@ TForm2::TForm2() : TForm("Form2") {
     OnCreate = [this] { FormCreate(); };
     OnShow = [this] { FormShow(); };
     OnClose = [this] { FormClose(); };
+    Timer1->OnTimer = [this] { Timer1Timer(); };
+    Timer2->OnTimer = [this] { Timer2Timer(); };
 }
 
 TForm2::~TForm2() {
@@ -128,6 +139,7 @@ void TForm2::FormShow() {
         Timer1->Enabled = true;
     }
     ShowCursor(false);
+    InstallSaverHook();
 }
 
 void TForm2::FormClose() {
@@ -138,10 +150,12 @@ void TForm2::FormClose() {
     for (auto& mask : HeroMasks) mask.reset();
     for (auto& mask : PeepMasks) mask.reset();
     for (auto& mask : MonsterMasks) mask.reset();
-    if (VolumeEffectsEnabled) SetWaveVolume32(InitialWaveVolume);
+    RestoreWaveVolume();
 }
 
 void BeginLanding(TForm2* form) {
+    // The flight that hands over says which background it had.
+    TraceEvent("scene.flight-end", {F("background", SceneBackground)});
     SceneState = 0;
     LampColour = 256;
     ScreenCentre = {form->ClientWidth() / 2, form->ClientHeight() / 2};
@@ -157,6 +171,7 @@ void BeginLanding(TForm2* form) {
     form->Timer1->Enabled = false;
 
     ShowCursor(false);
+    InstallSaverHook();
     ModelScale = 0.9f;
     ShipPos.x = 0;
     ShipPos.y = 0;
