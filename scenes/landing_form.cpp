@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/audio.h"
+#include "media/sound.h"
 #include "platform/system.h"
 #include "platform/runtime.h"
 #include "render3d/faces.h"
@@ -57,6 +57,8 @@ TForm2::TForm2() : TForm("Form2") {
     OnCreate = [this] { FormCreate(); };
     OnShow = [this] { FormShow(); };
     OnClose = [this] { FormClose(); };
+    Timer1->OnTimer = [this] { Timer1Timer(); };
+    Timer2->OnTimer = [this] { Timer2Timer(); };
 }
 
 TForm2::~TForm2() {
@@ -138,7 +140,7 @@ void TForm2::FormClose() {
     for (auto& mask : HeroMasks) mask.reset();
     for (auto& mask : PeepMasks) mask.reset();
     for (auto& mask : MonsterMasks) mask.reset();
-    if (VolumeEffectsEnabled) SetWaveVolume32(InitialWaveVolume);
+    RestoreWaveVolume();
 }
 
 void BeginLanding(TForm2* form) {

@@ -16,7 +16,7 @@ class BmpError(Exception):
     pass
 
 
-def _row_bytes(row, bits):
+def row_bytes(row, bits):
     """One uncompressed row, packed and padded to a 4-byte boundary."""
     per_byte = 8 // bits
     out = bytearray()
@@ -139,7 +139,7 @@ def write_bmp(rows, palette, bits, compression="none"):
         table += [(0, 0, 0)] * ((1 << bits) - len(table))
     colours_used = 0 if bits < 8 else len(table)
     if code == BI_RGB:
-        pixels = b"".join(_row_bytes(row, bits) for row in reversed(rows))
+        pixels = b"".join(row_bytes(row, bits) for row in reversed(rows))
     else:
         pixels = encode_rle(rows, bits)
     colour_table = b"".join(bytes((b, g, r, 0)) for (r, g, b) in table)

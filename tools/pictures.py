@@ -151,8 +151,8 @@ def icon_image(prepared):
     if len(palette) > (1 << bits):
         raise PictureError("%s: too many colours for a %d-bit icon" % (prepared.name, bits))
     palette += [(0, 0, 0)] * ((1 << bits) - len(palette))
-    xor = b"".join(bmp._row_bytes([index[c] for c in row], bits) for row in reversed(rows))
-    mask = b"".join(bmp._row_bytes([0 if o else 1 for o in row], 1)
+    xor = b"".join(bmp.row_bytes([index[c] for c in row], bits) for row in reversed(rows))
+    mask = b"".join(bmp.row_bytes([0 if o else 1 for o in row], 1)
                     for row in reversed(prepared.opaque))
     header = struct.pack("<IiiHHIIiiII", 40, prepared.width, 2 * prepared.height, 1, bits, 0,
                          len(xor) + len(mask), 0, 0, 0, 0)

@@ -15,19 +15,20 @@ def chord(n, rate, root, level):
     """root and level: per-sample lists. Each tone is a pair of slightly
     detuned voices with a few soft overtones."""
     out = [0.0] * n
+    nyquist = rate / 2.0
     for k, ratio in enumerate(CHORD):
         for detune in (0.996, 1.004):
             phase = 0.1 * k + detune
             weight = 1.0 / (1.0 + 0.35 * k)
             for i in range(n):
                 f = root[i] * ratio * detune
-                if f * 3 >= rate / 2:
-                    phase += f / rate
-                    continue
+                # Overtones fade out as they near the Nyquist frequency.
+                second = min(1.0, max(0.0, (nyquist - 2 * f) / 300.0))
+                third = min(1.0, max(0.0, (nyquist - 3 * f) / 300.0))
                 t = i / rate
                 wobble = 0.7 + 0.3 * math.sin(synth.TAU * TREMOLO[k] * t + k)
                 p = synth.TAU * phase
-                tone = math.sin(p) + 0.3 * math.sin(2 * p) + 0.1 * math.sin(3 * p)
+                tone = math.sin(p) + 0.3 * second * math.sin(2 * p) + 0.1 * third * math.sin(3 * p)
                 out[i] += weight * wobble * tone * level[i]
                 phase += f / rate
     return out

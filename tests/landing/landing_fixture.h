@@ -3,7 +3,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -85,3 +87,48 @@ protected:
         return Form2;
     }
 };
+
+// One tick of a scene timer as the test saw it: the state it started in,
+// when it fired, and what the screen and the volume were after it.
+struct SceneTick {
+    std::int32_t state;
+    std::int64_t t;
+    std::uint32_t volume;
+};
+
+// Runs of ticks: the state they started in, the time since the tick before,
+// and how many in a row.
+struct TickRun {
+    std::int32_t state;
+    std::int64_t gap;
+    int count;
+    friend bool operator==(const TickRun&, const TickRun&) = default;
+};
+inline std::ostream& operator<<(std::ostream& os, const TickRun& r) {
+    return os << "{state " << r.state << ", gap " << r.gap << ", " << r.count << "}";
+}
+inline std::vector<TickRun> RunsOf(const std::vector<SceneTick>& ticks) {
+    std::vector<TickRun> runs;
+    for (std::size_t i = 1; i < ticks.size(); ++i) {
+        const std::int64_t gap = ticks[i].t - ticks[i - 1].t;
+        if (!runs.empty() && runs.back().state == ticks[i].state && runs.back().gap == gap) runs.back().count += 1;
+        else runs.push_back({ticks[i].state, gap, 1});
+    }
+    return runs;
+}
+
+// A seed whose landing set-up draws the given visitor kind and companion
+// choice, for a hero fixed by the settings (the set-up's own order of draws).
+// With minShipX the ship also stands at least that far right on an 800 wide
+// screen, near enough to the right edge for a walker to arrive in time.
+inline unsigned SeedFor(int hero, int kind, bool companion, int minShipX = 0) {
+    for (unsigned seed = 1; seed < 10000; ++seed) {
+        srand(seed);
+        const int k = rand() % 4;
+        if (k == 3) rand();
+        const bool c = hero == 1 && k == 0 && rand() % 2 == 0;
+        const int shipX = rand() % (800 - (c ? 450 : 405)) + 100;
+        if (k == kind && c == companion && shipX >= minShipX) return seed;
+    }
+    return 0;
+}

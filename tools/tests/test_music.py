@@ -15,6 +15,7 @@ import wave
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 import midi  # noqa: E402
+import score  # noqa: E402
 
 BUILD_DIR = None
 SOUNDFONT = "/usr/share/sounds/sf2/TimGM6mb.sf2"
@@ -65,6 +66,26 @@ class Themes(unittest.TestCase):
                 # A tune, not a drone: it moves by steps and leaps over a real range.
                 self.assertGreaterEqual(max(melody) - min(melody), 12)
                 self.assertGreaterEqual(len(set(melody)), 8)
+
+
+class Notation(unittest.TestCase):
+    def test_bars_must_fill_the_meter(self):
+        with self.assertRaisesRegex(score.ScoreError, "bar 2"):
+            score.parse("C4:h. | D4:h |", 3)
+
+    def test_ties_chords_and_accents(self):
+        notes = score.parse("@60 C4:h~ C4:q | >E4+G4:e' r:e r:h |", 3)
+        self.assertEqual([(n.start, n.length, n.pitch, n.velocity) for n in notes],
+                         [(0.0, 3.0, 60, 60), (3.0, 0.5, 64, 78), (3.0, 0.5, 67, 78)])
+        self.assertEqual(notes[2].gate, 0.5)
+
+    def test_round_trip_through_the_file(self):
+        song = score.Song("t", tempo=120, meter=(3, 4))
+        song.voice("Tune", 0, 73, "C5:q D5:q E5:q |")
+        smf = midi.read_smf(song.to_midi())
+        self.assertEqual([(s, e, p) for s, e, _, p, _, _ in smf.notes],
+                         [(0, 442, 72), (480, 922, 74), (960, 1402, 76)])
+        self.assertAlmostEqual(smf.length_seconds(), 3.0)
 
 
 def levels(path, window=0.5):

@@ -1,0 +1,303 @@
+"""Pictures of the settings dialog and the desktop's preview: the still
+preview picture, the logo, the information picture of the About tab, the
+glyph of the music test button and the program icon.
+
+They share one drawing of the ship: a tall blue box with a stepped roof, a
+lamp on top, a band of running lights under the roof and paned windows in
+its upper panels.
+"""
+import importlib.util
+import math
+import os
+
+_kit_spec = importlib.util.spec_from_file_location(
+    "zendrik_pixelkit", os.path.join(os.path.dirname(os.path.abspath(__file__)), "_pixelkit.py"))
+kit = importlib.util.module_from_spec(_kit_spec)
+_kit_spec.loader.exec_module(kit)
+
+NIGHT = (6, 8, 22)
+NIGHT2 = (12, 16, 40)
+STAR = (236, 240, 255)
+STAR_DIM = (120, 130, 170)
+STAR_WARM = (255, 226, 150)
+
+SHIP_LINE = (6, 26, 44)
+SHIP_DK = (18, 62, 98)
+SHIP = (32, 98, 148)
+SHIP_HI = (68, 146, 196)
+SHIP_SPEC = (150, 210, 238)
+PANE = (180, 240, 250)
+PANE_DK = (70, 170, 200)
+LAMP_CORE = (255, 255, 232)
+LAMP = (255, 190, 70)
+LAMP_DK = (200, 110, 30)
+
+BRASS_LINE = (84, 54, 20)
+BRASS_DK = (140, 96, 36)
+BRASS = (200, 154, 64)
+BRASS_HI = (240, 206, 116)
+BRASS_SPEC = (255, 240, 190)
+
+
+def ship(cv, x0, y0, w, h, detail=True):
+    """The ship standing with its feet on row y0 + h - 1, lit from the upper
+    left: a tall box with cut top corners under a low dome, a lamp on a short
+    mast, a round port with a brass rim, brass bands and two small feet."""
+    x1, bottom = x0 + w - 1, y0 + h - 1
+    cx = x0 + w // 2
+    lamp = max(2, w // 6)
+    mast = max(1, h // 20)
+    dome_h = max(2, h // 9)
+    foot = max(1, h // 24)
+    body_top = y0 + lamp + mast + dome_h
+    body_bottom = bottom - foot
+    # the lamp and its mast
+    cv.fill(kit.ellipse(cx, y0 + lamp / 2, lamp / 2 + 0.4, lamp / 2 + 0.1), LAMP_DK)
+    cv.fill(kit.ellipse(cx - 0.3, y0 + lamp / 2 - 0.2, lamp / 2 - 0.3, lamp / 2 - 0.4), LAMP)
+    cv.put(cx - max(1, lamp // 4), y0 + max(0, lamp // 4), LAMP_CORE)
+    cv.rect(cx - 1, y0 + lamp, cx, y0 + lamp + mast - 1, SHIP_LINE)
+    # the dome: a flattened half ellipse over the body's width
+    dome = {(x, y) for x, y in kit.ellipse(cx, body_top, w / 2 - 1, dome_h)
+            if y < body_top}
+    cv.fill(dome, SHIP)
+    for x, y in dome:
+        if (x - 1, y) not in dome or (x, y - 1) not in dome:
+            cv.put(x + 1, y + 1, SHIP_HI)
+    cv.fill(kit.rim(dome), SHIP_LINE)
+    # the body, corners cut, lit from the left
+    cut = max(1, w // 10)
+    body = kit.polygon([(x0 + cut, body_top), (x1 + 1 - cut, body_top), (x1 + 1, body_top + cut),
+                        (x1 + 1, body_bottom + 1), (x0, body_bottom + 1), (x0, body_top + cut)])
+    for x, y in body:
+        t = (x - x0) / max(1, w - 1)
+        cv.put(x, y, SHIP_HI if t < 0.22 else SHIP if t < 0.7 else SHIP_DK)
+    for x, y in body:
+        if 0.1 < (x - x0) / max(1, w - 1) < 0.16 and w >= 20:
+            cv.put(x, y, SHIP_SPEC)
+    # brass bands: one under the dome, one low on the body
+    for by in (body_top + max(1, h // 30), body_bottom - max(2, h // 8)):
+        band_h = max(1, h // 28)
+        for y in range(by, by + band_h + 1):
+            for x in range(x0, x1 + 1):
+                if (x, y) in body:
+                    t = (x - x0) / max(1, w - 1)
+                    cv.put(x, y, BRASS_HI if t < 0.3 else BRASS if t < 0.75 else BRASS_DK)
+        if band_h >= 1:
+            cv.hline(x0, x1, by + band_h + 1, SHIP_LINE)
+    # the round port with a brass rim
+    pr = max(2.5, w * 0.24)
+    py = body_top + h * 0.24
+    cv.fill(kit.ellipse(cx + 0.5, py, pr + 1, pr + 1), BRASS_LINE)
+    cv.fill(kit.ellipse(cx + 0.5, py, pr, pr), BRASS)
+    cv.fill(kit.ellipse(cx, py - 0.5, pr, pr) - kit.ellipse(cx + 1, py + 0.5, pr, pr), BRASS_HI)
+    glass = kit.ellipse(cx + 0.5, py, pr - 1.5, pr - 1.5)
+    cv.fill(glass, PANE_DK)
+    cv.fill({(x, y) for x, y in glass if x + y < cx + py - 1}, PANE)
+    if pr >= 5:
+        cv.put(int(cx - pr / 2), int(py - pr / 2), LAMP_CORE)
+    # the hatch: a seam down the lower body with a handle and rivets
+    if detail and h >= 40:
+        hy0 = int(py + pr + 3)
+        hy1 = body_bottom - max(2, h // 8) - 2
+        cv.rect(x0 + cut + 2, hy0, x1 - cut - 2, hy0, SHIP_LINE)
+        cv.vline(x0 + cut + 2, hy0, hy1, SHIP_LINE)
+        cv.vline(x1 - cut - 2, hy0, hy1, SHIP_HI)
+        cv.vline(x0 + cut + 3, hy0 + 1, hy1, SHIP_HI)
+        cv.rect(x1 - cut - 6, (hy0 + hy1) // 2, x1 - cut - 4, (hy0 + hy1) // 2 + 1, BRASS_HI)
+        for y in range(hy0 + 3, hy1, 6):
+            cv.put(x0 + 2, y, SHIP_LINE)
+            cv.put(x1 - 2, y, SHIP_LINE)
+    cv.fill(kit.rim(body), SHIP_LINE)
+    # two feet
+    fw = max(2, w // 5)
+    for fx in (x0 + 1, x1 - fw):
+        cv.rect(fx, body_bottom + 1, fx + fw - 1, bottom, BRASS_DK)
+        cv.hline(fx, fx + fw - 1, body_bottom + 1, BRASS_HI)
+        cv.hline(fx, fx + fw - 1, bottom, BRASS_LINE)
+
+
+def stars(cv, count, seed, keep=lambda x, y: True):
+    for k in range(count):
+        x = kit.noise(k, 1, seed) * cv.w // 256
+        y = kit.noise(k, 2, seed) * cv.h // 256
+        if not keep(x, y):
+            continue
+        pick = kit.noise(k, 3, seed)
+        c = STAR if pick < 90 else STAR_WARM if pick < 120 else STAR_DIM
+        cv.put(x, y, c)
+        if pick < 24:  # a few bright ones with rays
+            for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+                cv.put(x + dx, y + dy, STAR_DIM)
+
+
+# ---------------------------------------------------------------- pictures
+
+def prevpic():
+    """The ship standing in a starry tunnel of rings."""
+    w, h = 152, 112
+    cv = kit.Canvas(w, h, NIGHT)
+    cx, cy = w / 2, h / 2 - 4
+    tones = [(10, 14, 44), (18, 26, 80), (30, 44, 124), (52, 76, 178), (98, 132, 226)]
+    for k in range(14, 0, -1):
+        r = 4 * 1.32 ** k
+        c = tones[min(4, k // 3)] if k % 2 else NIGHT2
+        cv.fill(kit.ellipse(cx, cy, r * 1.25, r), c)
+    stars(cv, 120, 3)
+    # a bright core far down the tunnel
+    cv.fill(kit.ellipse(cx, cy, 5, 4), (150, 180, 250))
+    cv.fill(kit.ellipse(cx, cy, 2.5, 2), STAR)
+    ship(cv, 58, 30, 36, 58)
+    # a glow line under the ship, as if it stands on light
+    cv.hline(54, 97, 88, (98, 132, 226))
+    cv.hline(58, 93, 89, (52, 76, 178))
+    return cv
+
+
+def brass_disc_ring(cv, cx, cy, r_out, r_in):
+    """A brass ring lit from the upper left, with a dark line on both rims."""
+    band = kit.ring(cx, cy, r_out, r_in)
+    for x, y in band:
+        dx, dy = x + 0.5 - cx, y + 0.5 - cy
+        d = math.hypot(dx, dy) or 1
+        # how much this part of the ring faces the light
+        lit = -(dx + dy) / (d * 1.414)
+        mid = (r_out + r_in) / 2
+        across = (d - mid) / ((r_out - r_in) / 2)
+        lit -= across * 0.35
+        c = BRASS_SPEC if lit > 0.75 else BRASS_HI if lit > 0.3 else BRASS if lit > -0.35 else BRASS_DK
+        cv.put(x, y, c)
+    for x, y in kit.rim(band):
+        cv.put(x, y, BRASS_LINE)
+
+
+def logo():
+    """The ship with its lamp inside a brass ring; the word across the foot
+    of the ring on a plate."""
+    s = 116
+    cv = kit.Canvas(s, s, NIGHT)
+    cx = cy = s / 2
+    cv.fill(kit.ellipse(cx, cy - 4, 46, 46), NIGHT2)
+    stars(cv, 40, 8, keep=lambda x, y: (x + 0.5 - cx) ** 2 + (y + 0.5 - cy + 4) ** 2 < 40 ** 2)
+    # rays from the lamp, drawn before the ship
+    for k in range(12):
+        a = k * math.pi / 6 + 0.26
+        for t in range(9, 30):
+            if t % 3 == 0:
+                continue
+            cv.put(int(cx + math.cos(a) * t), int(25 + math.sin(a) * t * 0.8),
+                   (70, 96, 170) if t > 18 else (150, 170, 230))
+    brass_disc_ring(cv, cx, cy - 4, 50, 43)
+    ship(cv, 41, 17, 34, 62)
+    # the name plate over the foot of the ring
+    word = "ZENDRIK"
+    tw = kit.text_width(word, scale=2, gap=1)
+    px0, py0 = int(cx - tw / 2) - 6, 84
+    plate = (px0, py0, px0 + tw + 11, py0 + 21)
+    cv.bevel(*plate, BRASS_HI, BRASS, BRASS_DK, BRASS_LINE)
+    cv.rect(plate[0] + 3, plate[1] + 3, plate[2] - 3, plate[3] - 3, SHIP_LINE)
+    letters = kit.text_pixels(word, px0 + 6, py0 + 4, scale=2, gap=1)
+    for x, y in letters:
+        cv.put(x + 1, y + 1, SHIP_DK)   # a drop shadow to the lower right
+    for x, y in letters:
+        cv.put(x, y, PANE if (y - py0) < 10 else SHIP_SPEC)
+    return cv
+
+
+def info():
+    """Title, subtitle, a small ship and a scatter of stars."""
+    w, h = 198, 103
+    cv = kit.Canvas(w, h, NIGHT)
+    stars(cv, 70, 21)
+    ship(cv, 160, 18, 24, 40)
+    cv.hline(156, 187, 58, (52, 76, 178))
+    title = [("Zendrik", 10, 12), ("Screen Saver", 10, 34)]
+    for s, x0, y0 in title:
+        pix = kit.text_pixels(s, x0, y0, scale=2, gap=1)
+        for x, y in pix:
+            cv.put(x + 1, y + 1, SHIP_DK)
+        for x, y in pix:
+            row = (y - y0) // 2
+            cv.put(x, y, LAMP_CORE if row < 2 else LAMP if row < 5 else LAMP_DK)
+    cv.hline(10, 150, 56, SHIP)
+    cv.hline(10, 120, 57, SHIP_DK)
+    sub = kit.text_pixels("a journey in a box", 12, 66)
+    for x, y in sub:
+        cv.put(x, y, PANE)
+    # a dotted flight path from the ship
+    for k in range(14):
+        x = 150 - k * 9
+        y = 92 - int(4 * math.sin(k * 0.7))
+        cv.put(x, y, STAR_DIM if k % 2 else SHIP_SPEC)
+    return cv
+
+
+FACE = (192, 192, 192)
+INK = (20, 24, 40)
+NOTE = (30, 60, 170)
+GREY_DK = (128, 128, 128)
+WHITE = (255, 255, 255)
+
+
+def speaker_shape(x0):
+    """A speaker and a note: ink pixels in a 16 x 16 cell."""
+    ink = set()
+    ink |= {(x0 + x, y) for x in range(1, 4) for y in range(6, 11)}       # the box
+    for k in range(5):                                                     # the cone
+        ink |= {(x0 + 4 + k, y) for y in range(5 - k, 12 + k)}
+    waves = set()
+    for x, y in kit.rim(kit.ellipse(x0 + 7.5, 8.5, 5.5, 5.5)) - kit.ellipse(x0 + 6, 8.5, 5.5, 8):
+        waves.add((x, y))
+    note = {(x0 + 14, y) for y in range(1, 6)} | {(x0 + 12, 5), (x0 + 13, 5), (x0 + 12, 6),
+                                                  (x0 + 13, 6), (x0 + 15, 1), (x0 + 15, 2)}
+    return ink, waves, note
+
+
+def testglyph():
+    cv = kit.Canvas(32, 16, FACE)
+    ink, waves, note = speaker_shape(0)
+    cv.fill(ink, INK)
+    cv.fill(waves, INK)
+    cv.fill(note, NOTE)
+    for y in range(6, 11):
+        cv.put(1, y, (90, 96, 120))      # the lit side of the box
+    # the disabled one: engraved grey, the shape once in white one pixel
+    # down and right, once in grey on top
+    ink, waves, note = speaker_shape(16)
+    shape = ink | waves | note
+    for x, y in shape:
+        cv.put(x + 1, y + 1, WHITE)
+    for x, y in shape:
+        cv.put(x, y, GREY_DK)
+    return cv
+
+
+def icon(size):
+    cv = kit.Canvas(size, size)
+    if size >= 48:
+        w, h = 26, 46
+    else:
+        w, h = 18, 31
+    x0 = (size - w) // 2
+    ship(cv, x0, size - h - 1, w, h, detail=size >= 48)
+    if size >= 48:
+        # the lamp's glow
+        lx = x0 + w // 2
+        for dx, dy in ((-4, 1), (4, 1), (-3, -1), (3, -1)):
+            cv.put(lx + dx, size - h - 1 + 2 + dy, LAMP)
+    return cv
+
+
+def _pic(cv, bits, compression):
+    return {"size": (cv.w, cv.h), "pixels": cv.rows(), "bits": bits,
+            "compression": compression, "masked": False}
+
+
+def pictures():
+    return {
+        "PREVPIC": _pic(prevpic(), 8, "rle8"),
+        "LOGO": _pic(logo(), 8, "none"),
+        "INFO": _pic(info(), 8, "none"),
+        "TESTGLYPH": _pic(testglyph(), 4, "none"),
+        "ICON32": _pic(icon(32), 4, "none"),
+        "ICON48": _pic(icon(48), 8, "none"),
+    }

@@ -1,0 +1,119 @@
+// The hero: its pictures per variant, the departure's walk to the door and
+// the landing's peeping, glancing and withdrawing.
+#include <cstdlib>
+#include <string>
+
+#include "scenes/landing_form.h"
+#include "scenes/landing_state.h"
+#include "scenes/sprites.h"
+#include "settings/settings_values.h"
+
+namespace {
+
+// The walking set in ImageList1 order; the fifth is loaded but never drawn.
+const char* const kWalkPoses[6] = {"Walk1", "Stand", "Walk2", "Stand", "Stand", "Reach"};
+
+const char* VariantPrefix(std::int32_t variant) { return variant == 1 ? "Osk4" : "Osk8"; }
+
+struct GlanceEyes {
+    int e1, e2, y, shift;
+};
+GlanceEyes EyesOf(std::int32_t variant) {
+    if (variant == 1) return {30, 36, 16, 2};
+    return {23, 30, 12, 1};
+}
+
+// Moves on to the next frame of the cycle Walk1, Stand, Walk2, Stand.
+void NextDepartFrame() {
+    DepartTicks = 0;
+    DepartFrame += 1;
+    if (DepartFrame == 4) DepartFrame = 0;
+}
+
+}  // namespace
+
+void LoadHeroSprites(std::int32_t variant) {
+    TForm2* f = Form2;
+    const std::string prefix = VariantPrefix(variant);
+    for (int i = 0; i < 6; ++i) {
+        f->Osk[i]->LoadFromResourceName(prefix + kWalkPoses[i]);
+        f->HeroMasks[i]->LoadFromResourceName("m" + prefix + kWalkPoses[i]);
+    }
+    for (int k = 0; k < 6; ++k) {
+        const std::string name = prefix + "Peep" + std::to_string(k + 1);
+        f->Peep[k]->LoadFromResourceName(name);
+        f->PeepMasks[k]->LoadFromResourceName("m" + name);
+    }
+    f->BlinkBitmap->LoadFromResourceName(prefix + "Blink");
+    for (int i = 0; i < 6; ++i) f->ImageList1.Replace(i, f->Osk[i]->Picture(), f->HeroMasks[i].get());
+    for (int k = 0; k < 6; ++k) f->ImageList2.Replace(k, f->Peep[k]->Picture(), f->PeepMasks[k].get());
+}
+
+void DepartWalkStep() {
+    if (DepartFrame == 1 || DepartFrame == 3) {
+        // Between steps: two ticks, a long stride each.
+        DepartTicks += 1;
+        if (DepartTicks == 2) NextDepartFrame();
+        DepartHeroX += 4;
+    } else {
+        // On one foot: three ticks, a short shuffle each.
+        DepartTicks += 1;
+        if (DepartTicks > 2) NextDepartFrame();
+        DepartHeroX += 1;
+    }
+}
+
+int DepartHeroWidth(std::int32_t heroX) { return heroX < 125 ? 100 : 220 - heroX; }
+
+void DrawDepartHero() {
+    TForm2* f = Form2;
+    const TRect hero = Bounds(DepartHeroX, DepartShipY + 50, 100, 120);
+    f->Image2->Canvas()->CopyRect(Rect(0, 0, 100, 120), f->Image1->Canvas(), hero);
+    f->ImageList1.Draw(f->Image2->Canvas(), 0, 0, DepartFrame);
+    if (rand() % 50 == 0) {
+        if (SceneHero == 1) f->Image2->Canvas()->Draw(49, 11, f->BlinkBitmap.get());
+        else f->Image2->Canvas()->Draw(45, 9, f->BlinkBitmap.get());
+    }
+    // The hero going through the door is cut off at its edge, screen x 220.
+    const int width = DepartHeroWidth(DepartHeroX);
+    f->Canvas()->CopyRect(Bounds(hero.Left, hero.Top, width, 120), f->Image2->Canvas(), Rect(0, 0, width, 120));
+}
+
+void DrawLandingHero() {
+    TForm2* f = Form2;
+    if ((PeepFrame == 3 && SceneHero == 1) || (PeepFrame == 5 && SceneHero == 2) || (PeepFrame == 5 && CompanionScene)) {
+        // The door shuts again: the ship as it stood after the set-up.
+        f->Image1->Canvas()->Draw(ShipX, ShipY, f->Image3->Picture());
+        f->Canvas()->Draw(ShipX, ShipY, f->Image3->Picture());
+    }
+    const TRect hero = Bounds(HeroX, ShipY + 50, 100, 120);
+    TCanvas* work = f->Image2->Canvas();
+    work->CopyRect(Rect(0, 0, 100, 120), f->Image1->Canvas(), hero);
+    if (CompanionScene) {
+        if (PeepFrame < 5) f->ImageList3.Draw(work, PeepOffset - 40, 0, 4);
+    } else {
+        f->ImageList2.Draw(work, PeepOffset, 0, PeepFrame);
+    }
+    f->Canvas()->CopyRect(hero, work, Rect(0, 0, 100, 120));
+}
+
+void GlanceStep() {
+    const GlanceEyes eyes = EyesOf(SceneHero);
+    const int s = eyes.shift;
+    int white, black;  // offsets from each eye's centre
+    if (SceneCountdown >= 41 && SceneCountdown <= 59) {
+        white = 0, black = -s;  // looking left
+    } else if (SceneCountdown >= 21 && SceneCountdown <= 40) {
+        white = -s, black = s;  // looking right
+    } else if (SceneCountdown >= 1 && SceneCountdown <= 20) {
+        white = s, black = 0;  // looking ahead
+    } else {
+        return;
+    }
+    TCanvas* screen = Form2->Canvas();
+    const int x0 = HeroX, y = ShipY + 50 + eyes.y;
+    for (int e : {eyes.e1, eyes.e2}) {
+        screen->SetPixel(x0 + e + white, y, clWhite);
+        screen->SetPixel(x0 + e + black, y, clBlack);
+    }
+}

@@ -1,0 +1,240 @@
+// A landing: the ship materialises at a random place, opens a door, the hero
+// peeps out and glances around (or the companion comes out and shoots the
+// visitor), the door shuts and the ship dematerialises.
+//
+// States: 3 materialising, 1 waiting at the closed door, 5 peeping out,
+// 4 glancing or shooting, 6 withdrawing, 2 dematerialising.
+#include <cstdlib>
+
+#include "media/sound.h"
+#include "render3d/faces.h"
+#include "render3d/ship_model.h"
+#include "render3d/stars.h"
+#include "render3d/trig.h"
+#include "render3d/vortex.h"
+#include "scenes/flight_form.h"
+#include "scenes/landing_form.h"
+#include "scenes/landing_state.h"
+#include "scenes/ship_cutout.h"
+#include "scenes/sprites.h"
+#include "settings/config_form.h"
+#include "settings/settings_values.h"
+
+std::int32_t ShipX = 0, ShipY = 0;
+std::int32_t SceneCountdown = 0;
+LandingEnvelope LandingVolume;
+std::int32_t HeroX = 0;
+std::int32_t PeepFrame = 0;
+std::int32_t PeepOffset = -50;
+
+namespace {
+
+void SetUpLanding(TForm2* f) {
+    SceneInitPending = false;
+    SceneHero = ChooseSceneHero();
+    LoadHeroSprites(SceneHero);
+
+    MonsterHit = false;
+    MonsterKind = rand() % 4;
+    LoadMonsterSprites(MonsterKind);
+    CompanionScene = SceneHero == 1 && MonsterKind == 0 && rand() % 2 == 0;
+
+    StartEnvelope(LandingVolume);
+    SceneCountdown = ConfigFrm->SpeedBar->Position;
+    PeepFrame = 0;
+
+    // The companion needs more room to the right for its shot.
+    const int width = Screen->Width(), height = Screen->Height();
+    ShipX = RandomOffset(width - (CompanionScene ? 450 : 405)) + 100;
+    ShipY = RandomOffset(height - 250) + 50;
+
+    PeepOffset = -50;
+    SceneState = 3;
+    DrawOffset = {kDrawOffsetX, kDrawOffsetY};
+    ModelScale = 0.9f;
+    ShipPos = RingPos[0];
+    ShipPos.x = 0;
+    ShipPos.y = 0;
+    MonsterParity = 0;
+
+    f->Canvas()->CopyRect(f->ClientRect(), f->Image1->Canvas(), f->ClientRect());
+
+    BuildShipModel();
+    TurnShipModel(30);
+
+    const TRect ship = Bounds(ShipX, ShipY, kCutoutWidth, kCutoutHeight);
+    LampColour = 316;
+    LampRising = true;
+    const TRect cut = Rect(0, 0, kCutoutWidth, kCutoutHeight);
+    f->Image3->Canvas()->CopyRect(cut, f->BG->Canvas(), ship);
+    f->Image4->Canvas()->CopyRect(cut, f->BG->Canvas(), ship);
+    RenderShipCutout(f->Image3);
+    // The composite holds the ship already; the screen does not yet.
+    f->Image1->Canvas()->Draw(ShipX, ShipY, f->Image3->Picture());
+    LampColour = 480;
+    LampRising = false;
+
+    MonsterRect.Left = f->ClientWidth();
+    ReadCutout(f->Image3, CutoutTarget);
+    ReadCutout(f->Image4, CutoutCurrent);
+}
+
+void DrawLamp(TImage* image) {
+    DrawFace(SideFaces[0][42], image->Canvas(), -1);
+    DrawFace(SideFaces[3][42], image->Canvas(), -1);
+}
+
+void Materialise(TForm2* f) {
+    BeginLandingSound(LandingVolume);
+    f->Timer2->Interval = 1;
+    f->Canvas()->Draw(ShipX, ShipY, f->Image4->Picture());
+    StepLampColour(33);
+    SceneCountdown -= 1;
+    if (SceneCountdown <= 0) {
+        EndLandingSound(LandingVolume);
+        SceneState = 1;
+        f->Timer2->Interval = 75;
+        SceneCountdown = 20;
+        return;
+    }
+    LandingVolumeStep(LandingVolume, SceneCountdown);
+    PixelFadeStep(f->Image4, CutoutCurrent, CutoutTarget, SceneCountdown);
+    if (SceneCountdown > 1) DrawLamp(f->Image4);
+}
+
+// The leaf on the model's negative-x side; the hero comes out at its edge.
+void OpenLandingDoor(TForm2* f) {
+    const Face& wall = SideFaces[0][17];
+    const Face& strip = SideFaces[0][18];
+    const int dx = ShipX + DrawOffset.x, dy = ShipY + DrawOffset.y;
+    const TPoint leaf[4] = {Point(wall.screenCorners[0].x + dx, wall.screenCorners[0].y + dy),
+                            Point(wall.screenCorners[1].x + dx, wall.screenCorners[1].y + dy),
+                            Point(strip.screenCorners[1].x + dx, strip.screenCorners[1].y + dy),
+                            Point(strip.screenCorners[0].x + dx, strip.screenCorners[0].y + dy)};
+    for (TCanvas* canvas : {f->Canvas(), f->Image1->Canvas()}) {
+        canvas->Brush.Color = clBlack;
+        canvas->Pen.Color = clBlack;
+        canvas->Polygon(leaf);
+    }
+    HeroX = leaf[3].x;
+}
+
+void WaitAtDoor(TForm2* f) {
+    SceneCountdown -= 1;
+    if (SceneCountdown >= 0) return;
+    OpenLandingDoor(f);
+    SceneState = 5;
+    f->Timer2->Interval = 20;
+    SceneCountdown = 61;
+}
+
+void PeepOut() {
+    if (SceneCountdown == 60) {
+        SceneState = 4;
+        return;
+    }
+    const int limit = CompanionScene ? 26 : -16;
+    if (PeepOffset < limit) {
+        PeepOffset += 1;
+    } else {
+        // Re-base the picture on the work image: nothing moves on the screen.
+        PeepOffset = 0;
+        HeroX += limit;
+        SceneCountdown -= 1;
+    }
+}
+
+void GlanceOrShoot(TForm2* f) {
+    SceneCountdown -= 1;
+    if (SceneCountdown >= 1 && SceneCountdown <= 59) {
+        if (!CompanionScene) {
+            GlanceStep();
+        } else {
+            if (SceneCountdown == 55) {
+                ShotBeam();
+                MonsterHit = true;
+            }
+            if (SceneCountdown <= 40 && SceneCountdown >= 21) EraseShot();
+        }
+    }
+    if (SceneCountdown == 0) {
+        SceneState = 6;
+        if (CompanionScene) {
+            HeroX -= 26;
+            PeepOffset += 26;
+            f->Timer2->Interval = 75;
+        } else {
+            f->Timer2->Interval = 150;
+        }
+    }
+}
+
+void Withdraw(TForm2* f) {
+    if (PeepFrame >= 5) {
+        SceneState = 2;
+        const TRect ship = Bounds(ShipX, ShipY, kCutoutWidth, kCutoutHeight);
+        const TRect cut = Rect(0, 0, kCutoutWidth, kCutoutHeight);
+        f->Image3->Canvas()->CopyRect(cut, f->Canvas(), ship);
+        f->Image4->Canvas()->CopyRect(cut, f->BG->Canvas(), ship);
+        ReadCutout(f->Image4, CutoutTarget);
+        ReadCutout(f->Image3, CutoutCurrent);
+        SceneCountdown = ConfigFrm->SpeedBar->Position;
+        return;
+    }
+    if (CompanionScene) {
+        if (PeepOffset > -36) PeepOffset -= 1;
+        else PeepFrame = 5;
+    } else {
+        PeepFrame += 1;
+    }
+}
+
+// Returns false when the landing has ended and handed back to Form1.
+bool Dematerialise(TForm2* f) {
+    BeginTakeOffSound(LandingVolume);
+    // A walking visitor or a burning wreck stays at a visible pace once the
+    // ship has gone; until then the fade runs as fast as it can.
+    const bool slow = SceneCountdown < 0 && (MonsterKind >= 2 || CompanionScene);
+    f->Timer2->Interval = slow ? 75 : 1;
+    f->Canvas()->Draw(ShipX, ShipY, (SceneCountdown >= 1 ? f->Image3 : f->Image4)->Picture());
+    StepLampColour(33);
+    if (SceneCountdown > 0) {
+        PixelFadeStep(f->Image3, CutoutCurrent, CutoutTarget, SceneCountdown);
+        if (SceneCountdown > 1) DrawLamp(f->Image3);
+        TakeOffVolumeStep(LandingVolume, SceneCountdown);
+    }
+    if (SceneCountdown == -5) EndTakeOffSound(LandingVolume);
+    const std::int32_t before = SceneCountdown;
+    SceneCountdown -= 1;
+    if (before < -50) {
+        Form1->Show();
+        f->Timer2->Enabled = false;
+        StarsReset = true;
+        EnableFlightScene();
+        f->Hide();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void TForm2::Timer2Timer() {
+    if (SceneInitPending) SetUpLanding(this);
+
+    switch (SceneState) {
+    case 3: Materialise(this); break;
+    case 1: WaitAtDoor(this); break;
+    case 5: PeepOut(); break;
+    case 4: GlanceOrShoot(this); break;
+    case 6: Withdraw(this); break;
+    case 2:
+        if (!Dematerialise(this)) return;
+        break;
+    default: break;
+    }
+
+    if (SceneState >= 5) DrawLandingHero();
+    if (SceneCountdown == 60 && SceneState == 4 && MonsterKind <= 1 && SoundEnabled) MonsterVoice();
+    MonsterStep();
+}
