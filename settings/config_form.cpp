@@ -48,21 +48,22 @@ TConfigFrm::TConfigFrm() : TForm("ConfigFrm") {
     Image2 = PlaceImage("Image2", TabControl1, 312, 24, 105, 105, true);
 
     Label3 = Make<TLabel>(c, "Label3", TabControl1, 16, 128, 60, 13);
-    Label3->Caption = "Version 1.0";
+    Label3->Caption = "Version " ZENDRIK_VERSION;
     Label4 = Make<TLabel>(c, "Label4", TabControl1, 80, 128, 80, 13);
     Label4->Caption = "December 2026";
 
     Memo1 = Make<TMemo>(c, "Memo1", TabControl1, 8, 160, 409, 73);
     Memo1->Lines = {
         "Zendrik Screen Saver",
+        "Version " ZENDRIK_VERSION ", December 2026",
         "",
-        "A tall ship with a lamp on top tumbles",
-        "through the vortex and lands on your desktop.",
+        "Made by the Zendrik Screen Saver team:",
+        "program, pictures, sounds and music are all our own work.",
         "",
-        "Program, pictures, sounds and music:",
-        "the Zendrik Screen Saver makers.",
+        "A tall ship with a lamp on top tumbles through the vortex",
+        "and now and then lands on your desktop.",
         "",
-        "Press any key or move the mouse to end the saver.",
+        "Any key, a mouse button or a move of the mouse ends the saver.",
     };
     Memo1->ReadOnly = true;
 

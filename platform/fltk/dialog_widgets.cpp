@@ -17,6 +17,13 @@ constexpr int kTabPadding = 12;
 
 }  // namespace
 
+int TextWidth(const std::string& text, int font, int size) {
+    int w = 0, h = 0;
+    fl_font(font, size);
+    fl_measure(text.c_str(), w, h, 0);
+    return w;
+}
+
 TabStrip::TabStrip(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {}
 
 int TabStrip::TabWidth(int index) const {

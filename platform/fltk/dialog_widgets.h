@@ -15,6 +15,9 @@ class TBitmap;
 
 namespace platform::fltk {
 
+// The width of a caption drawn in the given font.
+int TextWidth(const std::string& text, int font, int size);
+
 // The tabs of a tab control and the frame of its page. The program shows and
 // hides the page's controls itself; a click on a tab only reports it.
 class TabStrip : public Fl_Widget {

@@ -29,8 +29,9 @@ namespace {
 
 using namespace platform::fltk;
 
-// FLTK's sans at the size of the dialog's 8-point design font.
-constexpr int kFontSize = 11;
+// FLTK's sans at the size whose text widths match the dialog's 8-point
+// design font, so captions fit the places the layout gives them.
+constexpr int kFontSize = 10;
 
 int AbsoluteLeft(const TControl* c) {
     int x = 0;
@@ -288,7 +289,8 @@ void DialogView::AddControl(TControl* c) {
             if (*lines != memo->Lines) {
                 *lines = memo->Lines;
                 browser->clear();
-                for (const std::string& line : *lines) browser->add(("@c@." + line).c_str());
+                // A blank line keeps a full line's height.
+                for (const std::string& line : *lines) browser->add(("@c@." + (line.empty() ? " " : line)).c_str());
                 changed = true;
             }
             return changed;
@@ -309,11 +311,20 @@ void DialogView::AddControl(TControl* c) {
         Callback(button, [plain] { plain->Click(); });
         Add(button, [this, button, plain, &caption] { return FollowCommon(button, plain, caption); });
     } else {
-        // Labels, and anything else that only shows its caption.
+        // Labels, and anything else that only shows its caption: as wide as
+        // the caption and painted in the face colour, over whatever is below.
         auto* box = new Fl_Box(x, y, w, h);
-        box->box(FL_NO_BOX);
+        box->box(FL_FLAT_BOX);
         box->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE);
-        Add(box, [this, box, c, &caption] { return FollowCommon(box, c, caption); });
+        Add(box, [this, box, c, &caption] {
+            bool changed = FollowCommon(box, c, caption);
+            int tw = TextWidth(caption, box->labelfont(), box->labelsize());
+            if (box->w() != tw) {
+                box->size(tw, box->h());
+                changed = true;
+            }
+            return changed;
+        });
     }
 }
 
