@@ -19,15 +19,9 @@ protected:
         ConfigTest::SetUp();
         PreviewFadeCounter = 100;
         PreviewFadeOutNext = true;
-        Form1 = new TForm1();  // the renderer's star set-up measures the flight form
         f = Load(nullptr);
         f->FormShow();
         face = ColorToRGB(clBtnFace);
-    }
-    void TearDown() override {
-        ConfigTest::TearDown();
-        delete Form1;
-        Form1 = nullptr;
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) f->Timer1Timer();
