@@ -35,7 +35,10 @@ int ShowCursor(bool show) {
     return backend.cursorCount;
 }
 
-void SetCursor(const void* shape) { platform::CurrentBackend().SetCursorShape(shape); }
+void SetCursor(const void* shape) {
+    platform::CurrentBackend().SetCursorShape(shape);
+    TraceEvent("cursor.shape", {F("none", shape == nullptr)});
+}
 
 void SetScreenSaverRunning(bool running) {
     platform::CurrentBackend().SetScreenSaverRunning(running);

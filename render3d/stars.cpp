@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/runtime.h"
 #include "render3d/palette.h"
 #include "render3d/vortex.h"
 #include "scenes/flight_form.h"
@@ -59,7 +60,7 @@ bool StrictlyInside(std::int32_t x, std::int32_t y, std::int32_t L, std::int32_t
 
 void InitStars()
 {
-    srand(unsigned(time(nullptr)));
+    srand(TimeSeed());
     for (int k = 0; k < 256; ++k) BgColours[k] = RGB(k, k, k);
 
     const int W = Form1->ClientWidth(), H = Form1->ClientHeight();

@@ -1,9 +1,11 @@
-// TForm1's design: the flight window and its components.
+// TForm1's design: a black, borderless, topmost, maximised window whose
+// images are all off-screen surfaces, with its music player and two timers.
 #include "scenes/flight_form.h"
 
 TForm1* Form1 = nullptr;
 
-TForm1::TForm1() : TForm("Form1") {
+TForm1::TForm1() : TForm("Form1")
+{
     BorderStyle = bsNone;
     Color = clBlack;
     StayOnTop = true;
@@ -20,13 +22,24 @@ TForm1::TForm1() : TForm("Form1") {
     Console5 = AddImage("Console5");
     Console6 = AddImage("Console6");
     ConsoleMask = AddImage("ConsoleMask");
-    for (TImage* img : {Room1, Room2, Console1, Console2, Console3, Console4, Console5, Console6, ConsoleMask})
-        img->AutoSize = true;
+    for (TImage* image : {Room1, Room2, Console1, Console2, Console3, Console4, Console5, Console6, ConsoleMask})
+        image->AutoSize = true;
     MediaPlayer1 = std::make_unique<TMediaPlayer>(this);
     Timer1 = AddTimer("Timer1", 1);
     Timer2 = AddTimer("Timer2", 75);
+
+    // Handlers go on last: the design values above fire nothing.
+    OnCreate = [this] { FormCreate(); };
+    OnShow = [this] { FormShow(); };
+    OnHide = [this] { FormHide(); };
+    OnClose = [this] { FormClose(); };
+    OnResize = [this] { FormResize(); };
+    MediaPlayer1->OnNotify = [this] { MediaPlayer1Notify(); };
+    Timer1->OnTimer = [this] { Timer1Timer(); };
+    Timer2->OnTimer = [this] { Timer2Timer(); };
 }
 
-TForm1::~TForm1() {
+TForm1::~TForm1()
+{
     if (Form1 == this) Form1 = nullptr;
 }

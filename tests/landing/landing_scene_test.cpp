@@ -34,6 +34,9 @@ protected:
             ticks.push_back({state, t, GetWaveVolume()});
             if (afterTick) afterTick();
         };
+        // As from a flight's end: the flight form's scenes are at rest.
+        Form1->Timer1->Enabled = false;
+        Form1->Timer2->Enabled = false;
         BeginLanding(Form2);
         ASSERT_TRUE(headless::AdvanceUntil([] { return !Form2->Visible(); }, 60000));
         Form2->Timer2->OnTimer = tick;

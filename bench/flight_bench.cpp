@@ -1,0 +1,76 @@
+// What one flight frame costs at 1920 x 1080, for each background: the
+// frame itself and handing its changes to the presentation. At 100 frames a
+// second the flight should take under 5% of a core, so frames_per_cpu_second
+// should stay above 2000.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/headless.h"
+#include "platform/loop.h"
+#include "platform/resources.h"
+#include "platform/runtime.h"
+#include "scenes/flight_form.h"
+#include "scenes/landing_form.h"
+#include "settings/config_form.h"
+#include "tests/settings/test_pictures.h"
+
+namespace {
+
+// The console-room art the flight form loads, if the build has none.
+void RoomPictures() {
+    auto need = [](const std::string& name, int w, int h) {
+        if (!FindResource(name, "BITMAP")) RegisterSolidPicture(name, w, h, RGB(40, 60, 80));
+    };
+    for (int i = 1; i <= 6; ++i) need("Console" + std::to_string(i), 156, 69);
+    need("ConsoleMask", 156, 69);
+    for (int i = 1; i <= 3; ++i) need("Rotor" + std::to_string(i), 38, 46);
+    need("Room", 450, 300);
+}
+
+void StartFlight() {
+    if (Form2) {
+        Form2->Timer1->Enabled = false;
+        Form2->Timer2->Enabled = false;
+    }
+    Form1->Show();
+    Form1->Timer1->Enabled = true;
+}
+
+void BM_FlightFrame(benchmark::State& state) {
+    const auto dir = std::filesystem::temp_directory_path() / ("zendrik_bench_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    headless::Start(1920, 1080, 3);
+    RoomPictures();
+    Application->CreateForm(Form2);
+    Application->CreateForm(ConfigFrm);
+    Application->CreateForm(Form1);
+    ConfigFrm->MusicBox->Checked = false;
+    ConfigFrm->Type1->ItemIndex = int(state.range(0));
+    StartFlight();
+
+    for (auto _ : state) {
+        if (!Form1->Visible()) {  // a landing took over: fly again
+            state.PauseTiming();
+            StartFlight();
+            state.ResumeTiming();
+        }
+        Form1->Timer1Timer();
+        platform::PresentChanges();
+    }
+    state.counters["frames_per_cpu_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetLabel(ConfigFrm->Type1->Items[std::size_t(state.range(0))]);
+
+    // Leave the process as it was, for benchmarks that start a real display.
+    Application->Reset();
+    StopPlatform();
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FlightFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->MinTime(2.0);

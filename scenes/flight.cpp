@@ -1,0 +1,237 @@
+// The flight: a tumbling ship that fades in, cruises and fades out in front
+// of one of four backgrounds, until a fade-out hands over to a landing.
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/saver_input.h"
+#include "media/sound.h"
+#include "platform/system.h"
+#include "render3d/faces.h"
+#include "render3d/palette.h"
+#include "render3d/ship_model.h"
+#include "render3d/stars.h"
+#include "render3d/trig.h"
+#include "render3d/vortex.h"
+#include "scenes/flight_form.h"
+#include "scenes/landing_form.h"
+#include "settings/config_form.h"
+#include "settings/settings_values.h"
+
+std::int32_t SpaceMode = 0;
+bool Cruising = false;
+std::int32_t CruiseFrames = 0;
+std::int32_t FadeCounter = 100;
+bool FadingIn = true;
+std::int32_t FadeCycles = 0;
+TColor TargetPalette[kPaletteSize];
+TColor SavedPalette[kPaletteSize];
+TRect FlightRect;
+TRect LastShipRect{32000, 32000, -32000, -32000};
+FrameSize KeepSize{-32000, -32000};
+std::unique_ptr<TBitmap> RotorPictures[3];
+
+namespace {
+
+// White with the Solid Vortex, whose tunnel is bright; black elsewhere.
+TColor FadeColour()
+{
+    return SceneBackground == 3 ? clWhite : clBlack;
+}
+
+void DrawBackground()
+{
+    if (SceneBackground == 0 || SceneBackground == 3)
+        DrawVortex(FlightRect.Left, FlightRect.Top, FlightRect.Right, FlightRect.Bottom);
+    else
+        DrawStars(FlightRect.Left, FlightRect.Top, FlightRect.Right, FlightRect.Bottom);
+}
+
+void RotateSpin(Point3& p)
+{
+    RotatePoint(p, std::int32_t(SpinRate.x), std::int32_t(SpinRate.y), std::int32_t(SpinRate.z));
+}
+
+void ProjectTracked(ScreenPoint& out, const Point3& p)
+{
+    ProjectPointTracked(out, p.x, p.y, p.z, ShipPos.x, ShipPos.y, ShipPos.z, ModelScale);
+}
+
+}  // namespace
+
+void TForm1::FormCreate()
+{
+    WindowState = wsMaximized;
+    for (auto& picture : RotorPictures) picture = std::make_unique<TBitmap>();
+
+    TImage* consoles[6] = {Console1, Console2, Console3, Console4, Console5, Console6};
+    for (int i = 0; i < 6; ++i) consoles[i]->LoadFromResourceName("Console" + std::to_string(i + 1));
+    ConsoleMask->LoadFromResourceName("ConsoleMask");
+    for (int i = 0; i < 3; ++i) RotorPictures[i]->LoadFromResourceName("Rotor" + std::to_string(i + 1));
+    Room1->LoadFromResourceName("Room");
+
+    // One silhouette masks all six console frames.
+    for (TImage* console : consoles) Console.Add(console->Picture(), ConsoleMask->Picture());
+    for (auto& picture : RotorPictures) Rotor.AddMasked(picture.get(), picture->Canvas()->Pixel(1, 1));
+}
+
+void TForm1::FormShow()
+{
+    SceneBackground = ChooseSceneBackground();
+    SpaceMode = SceneBackground == 2 ? 1 : 0;
+
+    BuildTrigTable();
+    BuildShipModel();
+    BuildPalette();
+    BuildVortexRings();
+    BuildCircleTable();
+
+    Image1->Width = ClientWidth();
+    Image1->Height = ClientHeight();
+    ScreenCentre = {ClientWidth() / 2, ClientHeight() / 2};
+    ShipPos = RingPos[0];
+
+    // The ship starts invisible and fades in toward its fresh colours.
+    std::copy(Palette, Palette + kPaletteSize, TargetPalette);
+    std::copy(Palette, Palette + kPaletteSize, SavedPalette);
+    std::fill(Palette, Palette + kPaletteSize, clBlack);
+
+    if (rand() % 2 == 1) SpinRate = {1, 5, 359};
+    else SpinRate = {0, 5, 0};
+
+    BG->Left = 0;
+    BG->Top = 0;
+    BG->Width = Screen->Width();
+    BG->Height = Screen->Height();
+
+    ShowCursor(false);
+    Application->OnMessage = [](TMsg& msg, bool& handled) { Form1->StopSaver(msg, handled); };
+    StartMusic();
+}
+
+void TForm1::FormResize()
+{
+    ScreenCentre = {ClientWidth() / 2, ClientHeight() / 2};
+}
+
+void TForm1::MediaPlayer1Notify()
+{
+    ConfigFrm->TestBtn->Caption = "Test";
+}
+
+void FadeStep()
+{
+    if (FadeCounter > 0)
+        for (int i = 0; i < kPaletteSize; ++i) Palette[i] = StepColourToward(Palette[i], TargetPalette[i], FadeCounter);
+
+    const std::int32_t old = FadeCounter;
+    FadeCounter -= 1;
+    const std::int32_t limit = FadingIn ? -1 : -100;
+    if (old >= limit) return;
+    FadeCounter = 100;
+
+    if (FadingIn) {
+        std::fill(TargetPalette, TargetPalette + kPaletteSize, FadeColour());
+        FadingIn = false;
+        Cruising = true;
+        return;
+    }
+
+    std::copy(SavedPalette, SavedPalette + kPaletteSize, Palette);
+    std::copy(SavedPalette, SavedPalette + kPaletteSize, TargetPalette);
+    std::fill(Palette, Palette + kPaletteSize, FadeColour());
+    FadingIn = true;
+    FadeCycles += 1;
+    const int r = rand() % 2;
+    if (r == 1 || FadeCycles > 20) {
+        FadeCycles = 0;
+        Form1->Timer1->Enabled = false;
+        BeginLanding(Form2);
+    }
+}
+
+void TForm1::Timer1Timer()
+{
+    ModelScale = 0.1f;
+    TCanvas* frame = Image1->Canvas();
+    frame->Brush.Color = clBlack;
+    frame->FillRect(ClientRect());
+    SortFaces();
+    StepLampColour(20);
+
+    if (Cruising) {
+        CruiseFrames += 1;
+        if (rand() % 300 == 0) {
+            const int r = rand() % 300;
+            if (r + 200 < CruiseFrames) {
+                Cruising = false;
+                CruiseFrames = 0;
+            }
+        }
+    } else {
+        FadeStep();
+    }
+
+    // The rotation accumulates in the model from frame to frame.
+    for (Face* face : FaceList)
+        for (Point3& corner : face->corners) RotateSpin(corner);
+    for (Face* face : FaceList) ProjectFaceCorners(*face);
+
+    for (Segment& line : NoticeLines) {
+        RotateSpin(line.p0);
+        RotateSpin(line.p1);
+    }
+    for (Segment& line : NoticeLines) {
+        ProjectTracked(line.s0, line.p0);
+        ProjectTracked(line.s1, line.p1);
+    }
+
+    for (int s = 0; s < kSignStrokeCount; ++s)
+        for (int p = 0; p < 2; ++p)
+            for (int side = 0; side < 4; ++side) {
+                Segment& stroke = SignStrokes[side][s];
+                RotateSpin(p == 0 ? stroke.p0 : stroke.p1);
+            }
+    for (int s = 0; s < kSignStrokeCount; ++s)
+        for (int p = 0; p < 2; ++p)
+            for (int side = 0; side < 4; ++side) {
+                Segment& stroke = SignStrokes[side][s];
+                if (p == 0) ProjectTracked(stroke.s0, stroke.p0);
+                else ProjectTracked(stroke.s1, stroke.p1);
+            }
+
+    // The frame box: the ship's projected extent, widened to last frame's box
+    // so that the black of this frame erases the previous ship image.
+    const std::int32_t w = ProjBounds.MaxX - ProjBounds.MinX + 2;
+    const std::int32_t h = ProjBounds.MaxY - ProjBounds.MinY + 2;
+    DrawOffset = {std::abs(ProjBounds.MinX), std::abs(ProjBounds.MinY)};
+    const std::int32_t newLeft = ScreenCentre.x - DrawOffset.x;
+    const std::int32_t newTop = ScreenCentre.y - DrawOffset.y;
+    if (newLeft > LastShipRect.Left) DrawOffset.x += newLeft - LastShipRect.Left;
+    if (newTop > LastShipRect.Top) DrawOffset.y += newTop - LastShipRect.Top;
+    const std::int32_t newRight = newLeft + w;
+    const std::int32_t newBottom = newTop + h;
+    const std::int32_t left = std::min(newLeft, LastShipRect.Left);
+    const std::int32_t top = std::min(newTop, LastShipRect.Top);
+    if (LastShipRect.Right > newRight) KeepSize.width = LastShipRect.Right - left;
+    if (LastShipRect.Bottom > newBottom) KeepSize.height = LastShipRect.Bottom - top;
+    Image1->Width = std::max(w, KeepSize.width);
+    Image1->Height = std::max(h, KeepSize.height);
+    FlightRect = Rect(left, top, left + Image1->Width, top + Image1->Height);
+
+    if (Cruising || SceneBackground == 3) DrawBackground();
+    for (Face* face : FaceList) DrawFace(*face, frame, -1);
+    if (!Cruising && SceneBackground != 3) DrawBackground();
+
+    KeepSize = {w + 4, h + 4};
+    LastShipRect = Rect(newLeft, newTop, newRight, newBottom);
+
+    const TRect used = Rect(0, 0, Image1->Width, Image1->Height);
+    if (SceneBackground == 3) {
+        BG->Canvas()->CopyRect(FlightRect, frame, used);
+        Canvas()->CopyRect(ClientRect(), BG->Canvas(), ClientRect());
+    } else {
+        Canvas()->CopyRect(FlightRect, frame, used);
+    }
+
+    ProjBounds = {0, 0, 0, 0};
+}

@@ -1,0 +1,178 @@
+// The frame box: each frame only the ship's box (and the background's own
+// pixels) reaches the form. Compared with a full redraw of the same frame.
+#include <algorithm>
+#include <sstream>
+
+#include "flight_fixture.h"
+#include "render3d/faces.h"
+#include "render3d/ship_model.h"
+#include "render3d/stars.h"
+#include "render3d/trig.h"
+#include "render3d/vortex.h"
+
+using namespace flighttest;
+
+namespace {
+
+// Big enough that the box never outgrows the frame buffer (the screen size):
+// the part of a box beyond it is neither cleared nor presented.
+constexpr int kW = 640, kH = 480;
+constexpr TColor kSentinelA = 0x00010203, kSentinelB = 0x00030201;
+
+// Detail lines take the shade a window pane had when they were drawn, which
+// may still be the previous frame's: the redraw starts from the same state.
+struct Orientations {
+    float sides[4][kSideFaceCount], ends[2];
+    void Save() {
+        for (int s = 0; s < 4; ++s)
+            for (int f = 0; f < kSideFaceCount; ++f) sides[s][f] = SideFaces[s][f].orientation;
+        for (int e = 0; e < 2; ++e) ends[e] = EndFaces[e].orientation;
+    }
+    void Restore() const {
+        for (int s = 0; s < 4; ++s)
+            for (int f = 0; f < kSideFaceCount; ++f) SideFaces[s][f].orientation = sides[s][f];
+        for (int e = 0; e < 2; ++e) EndFaces[e].orientation = ends[e];
+    }
+};
+Orientations beforeFrame;
+
+// The ship of the frame just drawn, on a whole screen filled with fill:
+// every projected point lands at the screen centre plus its offset.
+void RedrawShip(TBitmap& bmp, TColor fill) {
+    beforeFrame.Restore();
+    bmp.SetSize(kW, kH);
+    bmp.Canvas()->Brush.Color = fill;
+    bmp.Canvas()->FillRect(Rect(0, 0, kW, kH));
+    const ScreenPoint saved = DrawOffset;
+    DrawOffset = ScreenCentre;
+    for (Face* face : FaceList) DrawFace(*face, bmp.Canvas(), -1);
+    DrawOffset = saved;
+}
+
+// The filled tunnel as it stands after the frame, on a fresh surface.
+void RedrawTunnel(TBitmap& bmp) {
+    bmp.SetSize(kW, kH);
+    TCanvas* c = bmp.Canvas();
+    c->Brush.Color = kSentinelA;
+    c->FillRect(Rect(0, 0, kW, kH));
+    c->Brush.Color = clWhite;
+    c->FillRect(Rect(kW / 2 - 50, kH / 2 - 50, kW / 2 + 50, kH / 2 + 50));
+    const int n = std::clamp<int>(LoadedVortexSize, 1, 60);
+    for (int r = 0; r <= 18; ++r)
+        for (int p = 0; p < n; ++p) {
+            const int q = (p + 1) % n;
+            const TPoint pts[4] = {Point(PrevRing[r][p].x, PrevRing[r][p].y), Point(PrevRing[r + 1][p].x, PrevRing[r + 1][p].y),
+                                   Point(PrevRing[r + 1][q].x, PrevRing[r + 1][q].y), Point(PrevRing[r][q].x, PrevRing[r][q].y)};
+            c->Brush.Color = c->Pen.Color = BgColours[RingShade[p][19 - r]];
+            c->Polygon(pts);
+        }
+}
+
+// Where the background of this frame may have plotted its own pixels.
+std::vector<bool> BackgroundPoints() {
+    std::vector<bool> points(std::size_t(kW) * kH, false);
+    auto mark = [&points](int x, int y) {
+        if (x >= 0 && x < kW && y >= 0 && y < kH) points[std::size_t(y) * kW + x] = true;
+    };
+    if (SceneBackground == 0) {
+        const int n = std::clamp<int>(LoadedVortexSize, 1, 60);
+        for (int r = 0; r < 20; ++r)
+            for (int p = 0; p < n; ++p) mark(PrevRing[r][p].x, PrevRing[r][p].y);
+    } else if (SceneBackground != 3) {
+        for (const Star& s : Stars) mark(s.sx, s.sy);
+    }
+    return points;
+}
+
+bool Inside(const TRect& r, int x, int y) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; }
+
+struct FrameCheck {
+    int wrong = 0, shipOutsideBox = 0, uncovered = 0;
+    std::string first;
+};
+
+FrameCheck CheckFrame() {
+    TBitmap onA, onB, tunnel;
+    RedrawShip(onA, kSentinelA);
+    RedrawShip(onB, kSentinelB);
+    const bool solid = SceneBackground == 3;
+    if (solid) RedrawTunnel(tunnel);
+    const std::vector<bool> bg = BackgroundPoints();
+    const TBitmap* form = Form1->Surface();
+
+    FrameCheck out;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const TColor a = onA.ScanLine(y)[x];
+            const bool shipHere = a == onB.ScanLine(y)[x];
+            const bool inBox = Inside(FlightRect, x, y);
+            if (shipHere && !inBox) ++out.shipOutsideBox;  // cut off by the box this frame
+            const bool ship = shipHere && inBox;
+            TColor want = ship ? a : clBlack;
+            if (solid && !ship) {
+                want = tunnel.ScanLine(y)[x];
+                if (want == kSentinelA) {
+                    ++out.uncovered;
+                    continue;
+                }
+            }
+            const TColor got = form->ScanLine(y)[x];
+            if (got == want) continue;
+            // The background's own pixels: under the ship in cruise, over it in fades.
+            if (bg[std::size_t(y) * kW + x] && (!ship || !Cruising)) continue;
+            if (out.wrong++ == 0) {
+                std::ostringstream s;
+                s << "(" << x << "," << y << ") got " << std::hex << got << " want " << want << std::dec
+                  << (ship ? " ship" : "") << (inBox ? " in box " : " outside box ") << FlightRect.Left << ","
+                  << FlightRect.Top << "," << FlightRect.Right << "," << FlightRect.Bottom;
+                out.first = s.str();
+            }
+        }
+    return out;
+}
+
+class FrameBox : public SaverForms {
+protected:
+    void SetUp() override { StartForms(kW, kH, 7); }
+};
+
+TEST_F(FrameBox, FormMatchesAFullRedrawThroughFadeInCruiseAndFadeOut) {
+    for (int background = 0; background < 4; ++background) {
+        StartForms(kW, kH, 7 + background);
+        StartFlight(background);
+        int cutFrames = 0;
+        for (int n = 1; n <= 420; ++n) {
+            if (n == 260) Cruising = false, CruiseFrames = 0;  // the cruise ends here
+            beforeFrame.Save();
+            Frame();
+            ASSERT_TRUE(Form1->Visible());
+            const FrameCheck c = CheckFrame();
+            ASSERT_EQ(c.wrong, 0) << "background " << background << ", frame " << n << ": " << c.first;
+            EXPECT_LT(c.uncovered, kW * kH / 100) << "background " << background << ", frame " << n;
+            if (c.shipOutsideBox) ++cutFrames;
+        }
+        // Reported, not judged: frames in which the box was narrower than
+        // the ship (it grew while the box started at the previous one).
+        RecordProperty("cut_frames_" + std::to_string(background), cutFrames);
+    }
+}
+
+TEST_F(FrameBox, BoxCoversThePreviousBoxAndTheCentre) {
+    StartFlight(1);
+    TRect last = FlightRect;
+    for (int n = 1; n <= 300; ++n) {
+        const TRect previousShip = LastShipRect;
+        Frame();
+        if (n > 1) {
+            EXPECT_LE(FlightRect.Left, previousShip.Left);
+            EXPECT_LE(FlightRect.Top, previousShip.Top);
+            EXPECT_GE(FlightRect.Right, previousShip.Right);
+            EXPECT_GE(FlightRect.Bottom, previousShip.Bottom);
+        }
+        EXPECT_TRUE(Inside(FlightRect, ScreenCentre.x, ScreenCentre.y));
+        last = FlightRect;
+    }
+    (void)last;
+}
+
+}  // namespace

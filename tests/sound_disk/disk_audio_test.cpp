@@ -1,0 +1,153 @@
+// The sound module and the flight's music on a real SDL_mixer device: SDL's
+// disk driver writes the mixed output to a file, which the tests read back.
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "media/sound.h"
+#include "platform/audio.h"
+#include "platform/audio_backend.h"
+#include "platform/mixer/mixer_audio.h"
+#include "tests/flight/flight_fixture.h"
+#include "tests/support/sound_files.h"
+
+using namespace flighttest;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+const fs::path kOutput = fs::temp_directory_path() / ("zendrik_sound_" + std::to_string(getpid()) + ".raw");
+
+// Before any test opens the device.
+const bool kDiskDriver = [] {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", kOutput.c_str(), 1);
+    return true;
+}();
+
+constexpr std::size_t kFramesPerSecond = mixer::kSampleRate;
+constexpr std::uint32_t kFull = 0xFFFFFFFFu;
+
+// Reads what the device wrote since the last read.
+class DiskOutput {
+public:
+    // Sums of squared samples over the next n frames (real time passes).
+    double Rms(std::size_t n) {
+        double sum = 0;
+        std::size_t frames = 0;
+        for (int waited = 0; waited < 500 && frames < n; ++waited) {
+            std::ifstream in(kOutput, std::ios::binary);
+            in.seekg(read_);
+            std::int16_t frame[2];
+            while (frames < n && in.read(reinterpret_cast<char*>(frame), sizeof frame)) {
+                read_ += std::streamoff(sizeof frame);
+                ++frames;
+                sum += (double(frame[0]) * frame[0] + double(frame[1]) * frame[1]) / 2;
+            }
+            if (frames < n) std::this_thread::sleep_for(20ms);
+        }
+        EXPECT_EQ(frames, n) << "the device stopped writing";
+        return std::sqrt(sum / double(n ? n : 1));
+    }
+    // Skips what is already written.
+    void Catch() {
+        std::error_code ec;
+        read_ = std::streamoff(fs::file_size(kOutput, ec));
+    }
+
+private:
+    std::streamoff read_ = 0;
+};
+
+class DiskSound : public SaverForms {
+protected:
+    static void SetUpTestSuite() {
+        UseAudioBackend(&MixerAudio());
+        // Short stand-ins for the long recordings, so a level is measured
+        // over the same stretch of sound each time.
+        const auto tone = testsound::ToneWave(300, 440, 22050, 100);
+        RegisterResource("TakeOff", "WAVE", tone.data(), tone.size());
+        RegisterResource("Landing", "WAVE", tone.data(), tone.size());
+        // A silent sound opens the device, so it writes from now on.
+        const auto silence = testsound::ToneWave(50, 440, 22050, 0);
+        RegisterResource("Opener", "WAVE", silence.data(), silence.size());
+        PlaySound("Opener", SND_RESOURCE | SND_ASYNC);
+    }
+    static void TearDownTestSuite() { UseAudioBackend(nullptr); }
+    void SetUp() override {
+        SaverForms::SetUp();
+        SoundEnabled = true;
+        VolumeEffectsEnabled = true;
+        InitialWaveVolume = kFull;
+        SetWaveVolume32(kFull);
+    }
+    void TearDown() override {
+        StopSound("TakeOff");
+        StopSound("Landing");
+        SaverForms::TearDown();
+    }
+    // The level of the first 0.2 s of the effect just started.
+    double Level() {
+        out_.Catch();
+        return out_.Rms(kFramesPerSecond / 5);
+    }
+    DiskOutput out_;
+};
+
+TEST_F(DiskSound, EnvelopeStepsSetTheLevelsHeard) {
+    TakeOffEnvelope off;
+    StartEnvelope(off);
+    BeginTakeOffSound(off);
+    const double full = Level();
+    ASSERT_GT(full, 1000.0);
+
+    TakeOffVolumeStep(off, 10);  // 61166 of 65535
+    PlayEffect("TakeOff");
+    EXPECT_NEAR(Level() / full, 61166.0 / 65535, 0.01);
+
+    LandingEnvelope on;
+    StartEnvelope(on);
+    BeginLandingSound(on);
+    EXPECT_LT(Level(), full / 1000);  // silenced
+    LandingVolumeStep(on, 20);        // 2621 of 65535
+    PlayEffect("Landing");
+    EXPECT_NEAR(Level() / full, 2621.0 / 65535, 0.005);
+    EndLandingSound(on);
+    EXPECT_EQ(GetWaveVolume(), kFull);
+}
+
+TEST_F(DiskSound, SoundOffPlaysNothing) {
+    SoundEnabled = false;
+    VolumeEffectsEnabled = false;
+    TakeOffEnvelope off;
+    StartEnvelope(off);
+    BeginTakeOffSound(off);
+    EXPECT_EQ(Level(), 0.0);
+}
+
+TEST_F(DiskSound, TheFlightsOwnThemeIsHeard) {
+    const fs::path theme = fs::path(ZENDRIK_BINARY_DIR) / "zendrikss.1";
+    if (!fs::exists(theme)) GTEST_SKIP() << "the build has no music files";
+    const fs::path saved = fs::current_path();
+    fs::current_path(ZENDRIK_BINARY_DIR);  // found by its bare name
+    ConfigFrm->MusicBox->Checked = true;
+    ConfigFrm->TrackBar1->Position = 0;
+    SetWaveVolume32(0);  // the music does not follow the effect volume
+    StartFlight(0);
+    fs::current_path(saved);
+    ASSERT_EQ(Form1->MediaPlayer1->Mode(), mpPlaying);
+    out_.Catch();
+    EXPECT_GT(out_.Rms(kFramesPerSecond * 3), 100.0);
+    Form1->Hide();
+    EXPECT_EQ(Form1->MediaPlayer1->Mode(), mpNotReady);
+    std::this_thread::sleep_for(200ms);
+    out_.Catch();
+    EXPECT_EQ(out_.Rms(kFramesPerSecond / 4), 0.0) << "the music went on after the flight";
+}
+
+}  // namespace
