@@ -3,7 +3,11 @@
 // and the order in which its pictures are layered.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <set>
+#include <utility>
 #include <functional>
 #include <string>
 #include <vector>
@@ -219,7 +223,7 @@ TEST_F(ConsoleRoom, SoundAndVolumeFollowTheSettings) {
 TEST_F(ConsoleRoom, RoomLandsAtARandomPlaceThatFitsTheForm) {
     struct {
         int w, h;
-        int maxX, maxY;  // exclusive bounds; 0: exactly 0
+        int maxX, maxY;  // exclusive bounds; 0: exactly 0 (no spare room)
     } cases[] = {
         {450, 300, 0, 0},    // exactly the room's size
         {450, 700, 0, 400},  // as wide as the room
@@ -228,6 +232,7 @@ TEST_F(ConsoleRoom, RoomLandsAtARandomPlaceThatFitsTheForm) {
         {1024, 768, 574, 468},
     };
     for (auto& c : cases) {
+        std::set<std::pair<int, int>> places;
         for (unsigned seed : {1u, 2u, 3u, 99u}) {
             SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " seed " << seed);
             TearDown();
@@ -239,25 +244,30 @@ TEST_F(ConsoleRoom, RoomLandsAtARandomPlaceThatFitsTheForm) {
             bool placed = false;
             afterTick = [&] {
                 if (ticks != 1) return;
-                if (c.maxX == 0) EXPECT_EQ(RoomPos.x, 0);
-                else EXPECT_TRUE(RoomPos.x >= 0 && RoomPos.x < c.maxX) << RoomPos.x;
-                if (c.maxY == 0) EXPECT_EQ(RoomPos.y, 0);
-                else EXPECT_TRUE(RoomPos.y >= 0 && RoomPos.y < c.maxY) << RoomPos.y;
+                EXPECT_GE(RoomPos.x, 0);
+                EXPECT_LT(RoomPos.x, std::max(1, c.maxX));
+                EXPECT_GE(RoomPos.y, 0);
+                EXPECT_LT(RoomPos.y, std::max(1, c.maxY));
                 // The ceiling's corner, which no figure reaches, is where the room went.
                 placed = Form1->Canvas()->Pixel(RoomPos.x + 3, RoomPos.y + 3) ==
                          Form1->Room1->Canvas()->Pixel(3, 3);
+                places.insert({RoomPos.x, RoomPos.y});
             };
             PlayRoom(seed);
             EXPECT_TRUE(placed);
         }
+        // Where there is room to spare, the place really varies.
+        EXPECT_EQ(places.size() > 1, c.maxX > 0 || c.maxY > 0) << c.w << "x" << c.h;
     }
 }
 
 // Solid stand-ins for every picture, so each pixel of the work surface tells
-// which layer won, checked against a layering computed here.
+// which layer (and which frame of it) won, checked against a layering
+// computed here.
 TEST_F(ConsoleRoom, LayersRoomHeroBlinkRotorConsoleCompanion) {
-    const TColor hero = RGB(200, 0, 0), blink = RGB(0, 200, 0), rotor = RGB(0, 0, 200),
-                 console = RGB(200, 200, 0), companion = RGB(0, 200, 200);
+    const TColor hero = RGB(200, 0, 0), blink = RGB(0, 200, 0), companion = RGB(0, 200, 200);
+    auto rotor = [](int i) { return RGB(0, 0, 100 + i); };
+    auto console = [](int i) { return RGB(200, 200, i); };
     EnterRoom(1);
     auto solid = [](int w, int h, TColor c) { return std::make_unique<TBitmap>(w, h, c); };
     auto opaque = [](int w, int h) { return std::make_unique<TBitmap>(w, h, clBlack); };
@@ -265,8 +275,14 @@ TEST_F(ConsoleRoom, LayersRoomHeroBlinkRotorConsoleCompanion) {
     for (int i = 4; i < 6; ++i)
         Form2->ImageList3.Replace(i, solid(100, 120, companion).get(), opaque(100, 120).get());
     Form2->BlinkBitmap = solid(13, 8, blink);
-    for (int i = 0; i < 3; ++i) Form1->Rotor.Replace(i, solid(38, 46, rotor).get(), opaque(38, 46).get());
-    for (int i = 0; i < 6; ++i) Form1->Console.Replace(i, solid(156, 69, console).get(), opaque(156, 69).get());
+    for (int i = 0; i < 3; ++i) Form1->Rotor.Replace(i, solid(38, 46, rotor(i)).get(), opaque(38, 46).get());
+    for (int i = 0; i < 6; ++i)
+        Form1->Console.Replace(i, solid(156, 69, console(i)).get(), opaque(156, 69).get());
+
+    // The frames each tick shows: the console steps every 3 ticks; the column
+    // leaves its first image after 5 and then alternates between the others.
+    auto consoleAt = [](int t) { return ((t - 1) / 3) % 6; };
+    auto rotorAt = [](int t) { return t <= 5 ? 0 : ((t - 6) / 5) % 2 == 0 ? 1 : 2; };
 
     int blinks = 0, companionSeen = 0, heroUnderRotor = 0;
     afterTick = [&] {
@@ -289,17 +305,17 @@ TEST_F(ConsoleRoom, LayersRoomHeroBlinkRotorConsoleCompanion) {
                 if (blinked && in(x, y, bx, by, 13, 8)) want = blink;
                 if (in(x, y, RotorPos.x, RotorPos.y, 38, 46)) {
                     heroUnderRotor += want == hero;
-                    want = rotor;
+                    want = rotor(rotorAt(ticks));
                 }
-                if (in(x, y, 147, 164, 156, 69)) want = console;
+                if (in(x, y, 147, 164, 156, 69)) want = console(consoleAt(ticks));
                 if (RoomCompanion.shown && in(x, y, RoomCompanion.x, 150, 100, 120)) want = companion;
                 companionSeen += want == companion;
                 ASSERT_EQ(work->ScanLine(y)[x], want) << "tick " << ticks << " at " << x << "," << y;
             }
-        if (ticks < 201)
-            for (int y = 0; y < 300; y += 7)
-                for (int x = 0; x < 450; x += 7)
-                    ASSERT_EQ(Form1->Canvas()->Pixel(RoomPos.x + x, RoomPos.y + y), work->ScanLine(y)[x]);
+        if (ticks == 201) return;  // the last tick blacks the form out
+        for (int y = 0; y < 300; y += 7)
+            for (int x = 0; x < 450; x += 7)
+                ASSERT_EQ(Form1->Canvas()->Pixel(RoomPos.x + x, RoomPos.y + y), work->ScanLine(y)[x]);
     };
     PlayRoom(SeedFor(true, true));
     EXPECT_EQ(ticks, 201);
@@ -313,9 +329,10 @@ TEST_F(ConsoleRoom, NextVisitStartsOverButKeepsTheColumnStepAndTheFrames) {
     PlayRoom();
     EXPECT_EQ(RoomHero.y, 95);  // the hero climbed onto the platform
     const RotorMotion rotor = RotorPos;
-    const std::int32_t rotorFrame = RotorFrame, consoleFrame = ConsoleFrame, frameTicks = RoomHero.frameTicks;
+    const std::int32_t rotorFrame = RotorFrame, consoleFrame = ConsoleFrame;
     EXPECT_GE(rotor.y, 118);
     EXPECT_LE(rotor.y, 150);
+    RoomHero.frameTicks = 2;  // the next tick ends the hero's first frame
 
     ticks = 0;
     Form1->Timer1->Enabled = false;
@@ -327,7 +344,7 @@ TEST_F(ConsoleRoom, NextVisitStartsOverButKeepsTheColumnStepAndTheFrames) {
         EXPECT_EQ(RotorPos.y, 118 + rotor.step);
         EXPECT_EQ(RoomHero.x, -59);
         EXPECT_EQ(RoomHero.y, 122);
-        EXPECT_EQ(RoomHero.frame, frameTicks + 1 > 2 ? 1 : 0);
+        EXPECT_EQ(RoomHero.frame, 1);
         EXPECT_EQ(RotorFrame, rotorFrame);
         EXPECT_EQ(ConsoleFrame, consoleFrame);
     };
