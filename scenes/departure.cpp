@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "media/sound.h"
+#include "platform/runtime.h"
 #include "render3d/faces.h"
 #include "render3d/ship_model.h"
 #include "render3d/stars.h"
@@ -57,6 +58,7 @@ void SetUpDeparture(TForm2* f) {
 
     ReadCutout(f->Image4, CutoutTarget);
     ReadCutout(f->Image3, CutoutCurrent);
+    TraceEvent("scene.departure", {F("hero", SceneHero), F("y", DepartShipY)});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "media/sound.h"
+#include "platform/runtime.h"
 #include "render3d/faces.h"
 #include "render3d/ship_model.h"
 #include "render3d/stars.h"
@@ -77,6 +78,8 @@ void SetUpLanding(TForm2* f) {
     MonsterRect.Left = f->ClientWidth();
     ReadCutout(f->Image3, CutoutTarget);
     ReadCutout(f->Image4, CutoutCurrent);
+    TraceEvent("scene.landing", {F("hero", SceneHero), F("visitor", MonsterKind), F("companion", CompanionScene),
+                                 F("x", ShipX), F("y", ShipY)});
 }
 
 void DrawLamp(TImage* image) {

@@ -20,6 +20,15 @@
 
 TForm2* Form2 = nullptr;
 
+namespace {
+
+// Input on a scene ends the run through the flight form's filter.
+void InstallSaverHook() {
+    Application->OnMessage = [](TMsg& msg, bool& handled) { Form1->StopSaver(msg, handled); };
+}
+
+}  // namespace
+
 std::int32_t SceneState = 0;
 bool SceneInitPending = true;
 std::int32_t DepartShipY = 0;
@@ -130,6 +139,7 @@ void TForm2::FormShow() {
         Timer1->Enabled = true;
     }
     ShowCursor(false);
+    InstallSaverHook();
 }
 
 void TForm2::FormClose() {
@@ -144,6 +154,8 @@ void TForm2::FormClose() {
 }
 
 void BeginLanding(TForm2* form) {
+    // The flight that hands over says which background it had.
+    TraceEvent("scene.flight-end", {F("background", SceneBackground)});
     SceneState = 0;
     LampColour = 256;
     ScreenCentre = {form->ClientWidth() / 2, form->ClientHeight() / 2};
@@ -159,6 +171,7 @@ void BeginLanding(TForm2* form) {
     form->Timer1->Enabled = false;
 
     ShowCursor(false);
+    InstallSaverHook();
     ModelScale = 0.9f;
     ShipPos.x = 0;
     ShipPos.y = 0;
