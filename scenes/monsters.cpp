@@ -89,8 +89,10 @@ void MonsterStep() {
         }
         if (advances) {
             if (MonsterFrame == 1 || MonsterFrame == 3) {
+                // The count may come from an earlier landing, where the
+                // visitor stopped mid-step: it moves on all the same.
                 MonsterTicks += 1;
-                if (MonsterTicks == 2) NextMonsterFrame();
+                if (MonsterTicks >= 2) NextMonsterFrame();
                 MonsterRect.Left -= 4;
             } else {
                 MonsterTicks += 1;

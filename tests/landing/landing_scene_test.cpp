@@ -1,6 +1,7 @@
 // Whole landings on the virtual clock, watched tick by tick.
 #include <algorithm>
 #include <functional>
+#include <set>
 
 #include "landing_fixture.h"
 #include "platform/audio.h"
@@ -261,6 +262,24 @@ TEST_F(Landing, WalkerStopsBesideTheShipStanding) {
                 ASSERT_EQ(Form2->Canvas()->Pixel(MonsterRect.Left + x, MonsterRect.Top + y), want.Canvas()->Pixel(x, y))
                     << x << "," << y;
     }
+}
+
+TEST_F(Landing, WalkingGoesOnFromWhereTheLastLandingLeftIt) {
+    // A walker that stopped mid-step: standing, with ticks of a step counted.
+    MonsterFrame = 1;
+    MonsterTicks = 3;
+    std::set<int> frames;
+    int lefts = 0, lastLeft = 0;
+    afterTick = [&] {
+        if (MonsterRect.Left > ShipX + 167) frames.insert(MonsterFrame);
+        if (MonsterRect.Left != lastLeft) ++lefts;
+        lastLeft = MonsterRect.Left;
+    };
+    PlayLanding(1, 2, false);
+    EXPECT_EQ(frames, (std::set<int>{0, 1, 2, 3}));
+    // A 24 pixel cycle per 12 advances, at most 2 pixels per advance on average.
+    EXPECT_GE(800 - MonsterRect.Left, lefts);
+    EXPECT_LE(800 - MonsterRect.Left, 3 * lefts);
 }
 
 TEST_F(Landing, SecondRobotShowsOnlyItsOneFrame) {
