@@ -13,9 +13,9 @@ SOURCE = os.environ.get("ZENDRIK_SOURCE_DIR", os.path.join(HERE, "..", ".."))
 
 def load(name):
     path = os.path.join(SOURCE, "assets", "pictures", name + ".py")
-    spec = importlib.util.spec_from_file_location("check_" + name, path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    source = importlib.util.spec_from_file_location("check_" + name, path)
+    module = importlib.util.module_from_spec(source)
+    source.loader.exec_module(module)
     return module
 
 
