@@ -2,6 +2,7 @@
 // any window; the FLTK view shows them as real widgets and follows changes.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -122,4 +123,13 @@ public:
     bool Execute();
     // Tests answer the dialog instead of a user; unset means the real chooser.
     static std::function<bool(TColor& inOut)> TestAnswer;
+};
+
+// A form that carries control objects, as a toolkit view sees it: the
+// controls, parents before children, and the control each image sits in.
+class TControlHost {
+public:
+    virtual ~TControlHost() = default;
+    virtual const std::vector<std::unique_ptr<TControl>>& Controls() const = 0;
+    virtual TControl* ImageParent(const TImage* image) const = 0;  // nullptr: the form
 };

@@ -15,14 +15,20 @@ T* Make(std::vector<std::unique_ptr<TControl>>& all, const char* name, TControl*
     return raw;
 }
 
-TImage* PlaceImage(TForm* form, const char* name, int l, int t, int w, int h, bool visible) {
-    TImage* img = form->AddImage(name, w, h, visible);
+}  // namespace
+
+TImage* TConfigFrm::PlaceImage(const char* name, TControl* parent, int l, int t, int w, int h, bool visible) {
+    TImage* img = AddImage(name, w, h, visible);
     img->Left = l;
     img->Top = t;
+    imageParents_[img] = parent;
     return img;
 }
 
-}  // namespace
+TControl* TConfigFrm::ImageParent(const TImage* image) const {
+    auto it = imageParents_.find(image);
+    return it == imageParents_.end() ? nullptr : it->second;
+}
 
 TConfigFrm::TConfigFrm() : TForm("ConfigFrm") {
     Caption = "Zendrik Screen Saver Configuration";
@@ -34,35 +40,36 @@ TConfigFrm::TConfigFrm() : TForm("ConfigFrm") {
     TabControl1 = Make<TTabControl>(c, "TabControl1", nullptr, 8, 8, 425, 249);
     TabControl1->Tabs = {"About", "Settings"};
 
-    Logo = PlaceImage(this, "Logo", 8, 24, 116, 116, true);
+    Logo = PlaceImage("Logo", TabControl1, 8, 24, 116, 116, true);
     Logo->AutoSize = true;
-    Info = PlaceImage(this, "Info", 120, 32, 198, 103, true);
+    Info = PlaceImage("Info", TabControl1, 120, 32, 198, 103, true);
     Info->AutoSize = true;
-    Image1 = PlaceImage(this, "Image1", 312, 16, 105, 105, false);
-    Image2 = PlaceImage(this, "Image2", 312, 24, 105, 105, true);
+    Image1 = PlaceImage("Image1", TabControl1, 312, 16, 105, 105, false);
+    Image2 = PlaceImage("Image2", TabControl1, 312, 24, 105, 105, true);
 
     Label3 = Make<TLabel>(c, "Label3", TabControl1, 16, 128, 60, 13);
-    Label3->Caption = "Version 1.0";
+    Label3->Caption = "Version " ZENDRIK_VERSION;
     Label4 = Make<TLabel>(c, "Label4", TabControl1, 80, 128, 80, 13);
     Label4->Caption = "December 2026";
 
     Memo1 = Make<TMemo>(c, "Memo1", TabControl1, 8, 160, 409, 73);
     Memo1->Lines = {
         "Zendrik Screen Saver",
+        "Version " ZENDRIK_VERSION ", December 2026",
         "",
-        "A tall ship with a lamp on top tumbles",
-        "through the vortex and lands on your desktop.",
+        "Made by the Zendrik Screen Saver team:",
+        "program, pictures, sounds and music are all our own work.",
         "",
-        "Program, pictures, sounds and music:",
-        "the Zendrik Screen Saver makers.",
+        "A tall ship with a lamp on top tumbles through the vortex",
+        "and now and then lands on your desktop.",
         "",
-        "Press any key or move the mouse to end the saver.",
+        "Any key, a mouse button or a move of the mouse ends the saver.",
     };
     Memo1->ReadOnly = true;
 
     GroupBox3 = Make<TGroupBox>(c, "GroupBox3", TabControl1, 16, 144, 121, 89);
     GroupBox3->Caption = "Oskel";
-    Head = PlaceImage(this, "Head", 42, 16, 36, 36, true);
+    Head = PlaceImage("Head", GroupBox3, 42, 16, 36, 36, true);
     Oskel = Make<TComboBox>(c, "Oskel", GroupBox3, 16, 57, 89, 21);
     Oskel->Items = {"Random", "Fourth", "Eighth", "Random"};
 

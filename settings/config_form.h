@@ -1,12 +1,13 @@
 // TConfigFrm: the settings dialog, and in every mode the live settings store.
 #pragma once
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "platform/controls.h"
 #include "platform/forms.h"
 
-class TConfigFrm : public TForm {
+class TConfigFrm : public TForm, public TControlHost {
 public:
     TConfigFrm();
     ~TConfigFrm() override;
@@ -51,7 +52,8 @@ public:
     TColorDialog ColorDialog1;
 
     // Every control, in creation order (parents before children).
-    const std::vector<std::unique_ptr<TControl>>& Controls() const { return controls_; }
+    const std::vector<std::unique_ptr<TControl>>& Controls() const override { return controls_; }
+    TControl* ImageParent(const TImage* image) const override;
 
     void FormCreate();
     void FormShow();
@@ -81,7 +83,9 @@ public:
     void UpdateHeadPicture();
 
 private:
+    TImage* PlaceImage(const char* name, TControl* parent, int l, int t, int w, int h, bool visible);
     std::vector<std::unique_ptr<TControl>> controls_;
+    std::map<const TImage*, TControl*> imageParents_;
 };
 
 extern TConfigFrm* ConfigFrm;

@@ -1,44 +1,409 @@
 // Toolkit windows for the dialog forms, following each form's visibility.
+// A form with control objects gets a widget for each of them: the widgets
+// follow the objects after every handler and loop pass, and a user's input
+// goes to the objects, whose handlers decide what happens.
 #include "platform/dialog_window.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Browser.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Choice.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/Fl_RGB_Image.H>
+#include <FL/Fl_Scrollbar.H>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/backend.h"
+#include "platform/controls.h"
+#include "platform/fltk/dialog_widgets.h"
+#include "platform/resources.h"
 
 namespace {
 
-std::map<TForm*, std::unique_ptr<Fl_Double_Window>>& Windows() {
+using namespace platform::fltk;
+
+// FLTK's sans at the size whose text widths match the dialog's 8-point
+// design font, so captions fit the places the layout gives them.
+constexpr int kFontSize = 10;
+
+int AbsoluteLeft(const TControl* c) {
+    int x = 0;
+    for (; c; c = c->Parent) x += c->Left;
+    return x;
+}
+
+int AbsoluteTop(const TControl* c) {
+    int y = 0;
+    for (; c; c = c->Parent) y += c->Top;
+    return y;
+}
+
+// A control shows only while it and every control around it are visible.
+bool Shown(const TControl* c) {
+    for (; c; c = c->Parent)
+        if (!c->Visible) return false;
+    return true;
+}
+
+bool Usable(const TControl* c) {
+    for (; c; c = c->Parent)
+        if (!c->Enabled) return false;
+    return true;
+}
+
+// The two 16 x 16 halves of a button glyph (normal, disabled); the colour of
+// the bottom-left pixel is see-through, as glyphs are drawn.
+struct Glyph {
+    std::vector<uchar> normal, disabled;
+    std::unique_ptr<Fl_RGB_Image> normalImage, disabledImage;
+};
+
+std::unique_ptr<Glyph> LoadGlyph(const std::string& resource) {
+    if (resource.empty() || !FindResource(resource, "BITMAP")) return nullptr;
+    TBitmap bmp;
+    try {
+        bmp.LoadFromResourceName(resource);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    const int size = bmp.Height();
+    if (size <= 0 || bmp.Width() < 2 * size) return nullptr;
+    const TColor clear = bmp.ScanLine(size - 1)[0];
+    auto glyph = std::make_unique<Glyph>();
+    for (int half = 0; half < 2; ++half) {
+        std::vector<uchar>& rgba = half == 0 ? glyph->normal : glyph->disabled;
+        rgba.reserve(std::size_t(size) * size * 4);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                TColor c = bmp.ScanLine(y)[half * size + x];
+                rgba.insert(rgba.end(), {uchar(GetRValue(c)), uchar(GetGValue(c)), uchar(GetBValue(c)),
+                                         uchar(c == clear ? 0 : 255)});
+            }
+    }
+    glyph->normalImage = std::make_unique<Fl_RGB_Image>(glyph->normal.data(), size, size, 4);
+    glyph->disabledImage = std::make_unique<Fl_RGB_Image>(glyph->disabled.data(), size, size, 4);
+    return glyph;
+}
+
+class DialogView {
+public:
+    DialogView(TForm* form, TControlHost* host);
+    Fl_Double_Window* Window() { return window_.get(); }
+    // Brings every widget up to its control object's state.
+    void Sync();
+
+private:
+    void Add(Fl_Widget* widget, std::function<bool()> follow);
+    void AddControl(TControl* c);
+    void AddImage(TImage* image, TControl* parent);
+    // Place, visibility, enabled state and caption; true when any changed.
+    bool FollowCommon(Fl_Widget* w, const TControl* c, std::string& caption, bool useCaption = true);
+    // Runs a user's action, then shows what its handlers changed.
+    void User(const std::function<void()>& action) {
+        action();
+        Sync();
+    }
+    static void OnWidget(Fl_Widget*, void* data) { (*static_cast<std::function<void()>*>(data))(); }
+    void Callback(Fl_Widget* w, std::function<void()> action);
+
+    TForm* form_;
+    std::unique_ptr<Fl_Double_Window> window_;
+    std::vector<std::function<bool()>> follows_;
+    std::vector<std::unique_ptr<std::function<void()>>> callbacks_;
+    std::vector<std::unique_ptr<std::string>> captions_;
+    std::vector<std::unique_ptr<Glyph>> glyphs_;
+};
+
+DialogView::DialogView(TForm* form, TControlHost* host) : form_(form) {
+    const int w = form->DesignWidth, h = form->DesignHeight;
+    window_ = std::make_unique<Fl_Double_Window>((Fl::w() - w) / 2, (Fl::h() - h) / 2, w, h);
+    window_->copy_label(form->Caption.c_str());
+    window_->begin();
+    // The pages and frames first, then the pictures, then what sits on them.
+    for (auto& c : host->Controls())
+        if (dynamic_cast<TTabControl*>(c.get()) || dynamic_cast<TGroupBox*>(c.get())) AddControl(c.get());
+    for (auto& image : form->Images()) AddImage(image.get(), host->ImageParent(image.get()));
+    for (auto& c : host->Controls())
+        if (!dynamic_cast<TTabControl*>(c.get()) && !dynamic_cast<TGroupBox*>(c.get())) AddControl(c.get());
+    window_->end();
+    window_->callback(
+        [](Fl_Widget*, void* data) {
+            auto* view = static_cast<DialogView*>(data);
+            // Escape presses the cancel button; the close box closes the form.
+            if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) {
+                if (auto* host = dynamic_cast<TControlHost*>(view->form_))
+                    for (auto& c : host->Controls())
+                        if (auto* b = dynamic_cast<TButton*>(c.get()); b && b->CancelKey) {
+                            view->User([b] { b->Click(); });
+                            return;
+                        }
+            }
+            view->User([view] { view->form_->Close(); });
+        },
+        this);
+    Sync();
+}
+
+void DialogView::Add(Fl_Widget* widget, std::function<bool()> follow) {
+    widget->labelsize(kFontSize);
+    follows_.push_back(std::move(follow));
+}
+
+void DialogView::Callback(Fl_Widget* w, std::function<void()> action) {
+    callbacks_.push_back(std::make_unique<std::function<void()>>([this, action] { User(action); }));
+    w->callback(OnWidget, callbacks_.back().get());
+}
+
+bool DialogView::FollowCommon(Fl_Widget* w, const TControl* c, std::string& caption, bool useCaption) {
+    bool changed = false;
+    const int x = AbsoluteLeft(c), y = AbsoluteTop(c);
+    if (w->x() != x || w->y() != y || w->w() != c->Width || w->h() != c->Height) {
+        w->resize(x, y, c->Width, c->Height);
+        changed = true;
+    }
+    if (Shown(c) != bool(w->visible())) {
+        Shown(c) ? w->show() : w->hide();
+        changed = true;
+    }
+    if (Usable(c) != bool(w->active())) {
+        Usable(c) ? w->activate() : w->deactivate();
+        changed = true;
+    }
+    if (useCaption && caption != c->Caption.get()) {
+        caption = c->Caption.get();
+        w->copy_label(caption.c_str());
+        changed = true;
+    }
+    return changed;
+}
+
+void DialogView::AddControl(TControl* c) {
+    captions_.push_back(std::make_unique<std::string>("\x01"));  // differs from any caption
+    std::string& caption = *captions_.back();
+    const int x = AbsoluteLeft(c), y = AbsoluteTop(c), w = c->Width, h = c->Height;
+
+    if (auto* tabs = dynamic_cast<TTabControl*>(c)) {
+        auto* strip = new TabStrip(x, y, w, h);
+        strip->tabs = tabs->Tabs;
+        strip->labelsize(kFontSize);
+        strip->onSelect = [this, tabs](int i) { User([tabs, i] { tabs->UserSelect(i); }); };
+        Add(strip, [this, strip, tabs, &caption] {
+            bool changed = FollowCommon(strip, tabs, caption, false);
+            if (strip->selected != tabs->TabIndex) {
+                strip->selected = tabs->TabIndex;
+                changed = true;
+            }
+            return changed;
+        });
+    } else if (auto* group = dynamic_cast<TGroupBox*>(c)) {
+        auto* frame = new GroupFrame(x, y, w, h);
+        Add(frame, [this, frame, group, &caption] { return FollowCommon(frame, group, caption); });
+    } else if (auto* combo = dynamic_cast<TComboBox*>(c)) {
+        auto* choice = new Fl_Choice(x, y, w, h);
+        choice->textsize(kFontSize);
+        for (const std::string& item : combo->Items) choice->add(item.c_str(), 0, nullptr, nullptr, 0);
+        Callback(choice, [choice, combo] { combo->UserSelect(choice->value()); });
+        Add(choice, [this, choice, combo, &caption] {
+            bool changed = FollowCommon(choice, combo, caption, false);
+            if (choice->value() != combo->ItemIndex) {
+                choice->value(combo->ItemIndex);
+                changed = true;
+            }
+            return changed;
+        });
+    } else if (auto* check = dynamic_cast<TCheckBox*>(c)) {
+        auto* button = new Fl_Check_Button(x, y, w, h);
+        // Opaque, so a box that sits on a frame's edge hides the line.
+        button->box(FL_FLAT_BOX);
+        Callback(button, [check] { check->UserToggle(); });
+        Add(button, [this, button, check, &caption] {
+            bool changed = FollowCommon(button, check, caption);
+            if (bool(button->value()) != check->Checked) {
+                button->value(check->Checked);
+                changed = true;
+            }
+            return changed;
+        });
+    } else if (auto* track = dynamic_cast<TTrackBar*>(c)) {
+        auto* slider = new TickSlider(x, y, w, h);
+        slider->bounds(track->Min, track->Max);
+        slider->step(1);
+        slider->frequency = track->Frequency;
+        Callback(slider, [slider, track] { track->Position = int(slider->value()); });
+        Add(slider, [this, slider, track, &caption] {
+            bool changed = FollowCommon(slider, track, caption, false);
+            if (int(slider->value()) != track->Position) {
+                slider->value(track->Position);
+                changed = true;
+            }
+            return changed;
+        });
+    } else if (auto* scroll = dynamic_cast<TScrollBar*>(c)) {
+        auto* bar = new Fl_Scrollbar(x, y, w, h);
+        bar->type(FL_HORIZONTAL);
+        bar->bounds(scroll->Min, scroll->Max);
+        bar->step(1);
+        bar->linesize(scroll->SmallChange);
+        // A thumb about as wide as the bar is high.
+        if (w > 3 * h) bar->slider_size(double(h) / (w - 2 * h));
+        Callback(bar, [bar, scroll] { scroll->Position = bar->value(); });
+        Add(bar, [this, bar, scroll, &caption] {
+            bool changed = FollowCommon(bar, scroll, caption, false);
+            if (bar->value() != scroll->Position) {
+                bar->value(scroll->Position);
+                changed = true;
+            }
+            return changed;
+        });
+    } else if (auto* shape = dynamic_cast<TShape*>(c)) {
+        auto* box = new ShapeBox(x, y, w, h);
+        box->onMouseUp = [this, shape] {
+            User([shape] {
+                if (shape->OnMouseUp) shape->OnMouseUp();
+            });
+        };
+        Add(box, [this, box, shape, &caption] {
+            bool changed = FollowCommon(box, shape, caption, false);
+            if (box->colour != shape->BrushColor) {
+                box->colour = shape->BrushColor;
+                changed = true;
+            }
+            return changed;
+        });
+    } else if (auto* memo = dynamic_cast<TMemo*>(c)) {
+        auto* browser = new Fl_Browser(x, y, w, h);
+        browser->type(FL_NORMAL_BROWSER);  // nothing to select: the text is read-only
+        browser->textsize(kFontSize);
+        browser->color(FL_BACKGROUND_COLOR);
+        browser->has_scrollbar(Fl_Browser_::VERTICAL_ALWAYS);
+        auto lines = std::make_shared<std::vector<std::string>>();
+        Add(browser, [this, browser, memo, lines, &caption] {
+            bool changed = FollowCommon(browser, memo, caption, false);
+            if (*lines != memo->Lines) {
+                *lines = memo->Lines;
+                browser->clear();
+                // A blank line keeps a full line's height.
+                for (const std::string& line : *lines) browser->add(("@c@." + (line.empty() ? " " : line)).c_str());
+                changed = true;
+            }
+            return changed;
+        });
+    } else if (auto* bitBtn = dynamic_cast<TBitBtn*>(c)) {
+        auto* button = new Fl_Button(x, y, w, h);
+        if (auto glyph = LoadGlyph(bitBtn->GlyphResource)) {
+            button->image(glyph->normalImage.get());
+            button->deimage(glyph->disabledImage.get());
+            button->align(FL_ALIGN_IMAGE_NEXT_TO_TEXT);
+            glyphs_.push_back(std::move(glyph));
+        }
+        Callback(button, [bitBtn] { bitBtn->Click(); });
+        Add(button, [this, button, bitBtn, &caption] { return FollowCommon(button, bitBtn, caption); });
+    } else if (auto* plain = dynamic_cast<TButton*>(c)) {
+        auto* button = new Fl_Button(x, y, w, h);
+        if (plain->Default) button->shortcut(FL_Enter);
+        Callback(button, [plain] { plain->Click(); });
+        Add(button, [this, button, plain, &caption] { return FollowCommon(button, plain, caption); });
+    } else {
+        // Labels, and anything else that only shows its caption: as wide as
+        // the caption and painted in the face colour, over whatever is below.
+        auto* box = new Fl_Box(x, y, w, h);
+        box->box(FL_FLAT_BOX);
+        box->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE);
+        Add(box, [this, box, c, &caption] {
+            bool changed = FollowCommon(box, c, caption);
+            int tw = TextWidth(caption, box->labelfont(), box->labelsize());
+            if (box->w() != tw) {
+                box->size(tw, box->h());
+                changed = true;
+            }
+            return changed;
+        });
+    }
+}
+
+void DialogView::AddImage(TImage* image, TControl* parent) {
+    auto* picture = new Picture(0, 0, 1, 1);
+    Add(picture, [picture, image, parent] {
+        bool changed = false;
+        const int x = AbsoluteLeft(parent) + image->Left, y = AbsoluteTop(parent) + image->Top;
+        if (picture->x() != x || picture->y() != y || picture->w() != image->Width ||
+            picture->h() != image->Height) {
+            picture->resize(x, y, image->Width, image->Height);
+            changed = true;
+        }
+        bool shown = image->Visible && (!parent || Shown(parent));
+        if (shown != bool(picture->visible())) {
+            shown ? picture->show() : picture->hide();
+            changed = true;
+        }
+        // The preview changes every frame: only the picture itself redraws.
+        if (picture->Take(image->HasPicture() ? image->Picture() : nullptr, image->Width, image->Height) &&
+            !changed)
+            picture->redraw();
+        return changed;
+    });
+}
+
+void DialogView::Sync() {
+    bool changed = false;
+    for (auto& follow : follows_) changed |= follow();
+    if (changed) window_->redraw();
+    if (window_->label() != form_->Caption) window_->copy_label(form_->Caption.c_str());
+}
+
+std::map<TForm*, std::unique_ptr<DialogView>>& Views() {
+    static std::map<TForm*, std::unique_ptr<DialogView>> views;
+    return views;
+}
+
+std::map<TForm*, std::unique_ptr<Fl_Double_Window>>& PlainWindows() {
     static std::map<TForm*, std::unique_ptr<Fl_Double_Window>> windows;
     return windows;
 }
 
-// The window's close box and Escape close the form; the form decides.
-void CloseForm(Fl_Widget*, void* form) {
-    static_cast<TForm*>(form)->Close();
+// A form without control objects: an empty window whose close box closes it.
+Fl_Double_Window* PlainWindow(TForm* form) {
+    auto& windows = PlainWindows();
+    auto it = windows.find(form);
+    if (it != windows.end()) return it->second.get();
+    int w = form->DesignWidth > 0 ? form->DesignWidth : 320;
+    int h = form->DesignHeight > 0 ? form->DesignHeight : 240;
+    auto window = std::make_unique<Fl_Double_Window>((Fl::w() - w) / 2, (Fl::h() - h) / 2, w, h);
+    window->copy_label(form->Caption.c_str());
+    window->callback([](Fl_Widget*, void* f) { static_cast<TForm*>(f)->Close(); }, form);
+    window->end();
+    return windows.emplace(form, std::move(window)).first->second.get();
+}
+
+Fl_Double_Window* WindowFor(TForm* form) {
+    auto* host = dynamic_cast<TControlHost*>(form);
+    if (!host || form->DesignWidth <= 0 || form->DesignHeight <= 0) return PlainWindow(form);
+    auto& views = Views();
+    auto it = views.find(form);
+    if (it == views.end()) it = views.emplace(form, std::make_unique<DialogView>(form, host)).first;
+    return it->second->Window();
 }
 
 void FollowForm(TForm* form, bool visible) {
     if (platform::IsScreenForm(form)) return;
-    auto& windows = Windows();
-    auto it = windows.find(form);
     if (!visible) {
-        if (it != windows.end()) it->second->hide();
+        if (auto it = Views().find(form); it != Views().end()) it->second->Window()->hide();
+        if (auto it = PlainWindows().find(form); it != PlainWindows().end()) it->second->hide();
         return;
     }
-    if (it == windows.end()) {
-        int w = form->DesignWidth > 0 ? form->DesignWidth : 320;
-        int h = form->DesignHeight > 0 ? form->DesignHeight : 240;
-        auto window = std::make_unique<Fl_Double_Window>((Fl::w() - w) / 2, (Fl::h() - h) / 2, w, h);
-        window->copy_label(form->Caption.c_str());
-        window->callback(CloseForm, form);
-        window->end();
-        it = windows.emplace(form, std::move(window)).first;
-    }
-    it->second->show();
+    WindowFor(form)->show();
+}
+
+void SyncVisibleViews() {
+    for (auto& [form, view] : Views())
+        if (view->Window()->shown()) view->Sync();
 }
 
 }  // namespace
@@ -47,6 +412,14 @@ void StartDialogWindows() {
     static bool started = false;
     if (started || !platform::CurrentBackend().HasDisplay()) return;
     started = true;
+    FL_NORMAL_SIZE = kFontSize;
+    // The dialog's face colour, so that the preview fades into the window.
+    TColor face = ColorToRGB(clBtnFace);
+    Fl::background(uchar(GetRValue(face)), uchar(GetGValue(face)), uchar(GetBValue(face)));
+    Fl::scheme("gtk+");
     platform::AddFormVisibilityObserver(FollowForm);
-    platform::AddLoopSource([] { Fl::check(); });
+    platform::AddLoopSource([] {
+        SyncVisibleViews();
+        Fl::check();
+    });
 }

@@ -27,11 +27,8 @@ protected:
         std::filesystem::create_directory(dir.path / "music");
         for (int i = 1; i <= 4; ++i) WriteTune(dir.File("music/zendrikss." + std::to_string(i)));
         std::filesystem::current_path(dir.path / "music");
-        Form1 = new TForm1();
     }
     void TearDown() override {
-        delete Form1;
-        Form1 = nullptr;
         std::filesystem::current_path(oldDir);
         headless::FailMusic(false);
         ConfigTest::TearDown();

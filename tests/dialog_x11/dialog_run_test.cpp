@@ -1,0 +1,156 @@
+// The settings dialog of the real program on a real display: both tabs as
+// pictures, a user's clicks and keys through xdotool, OK writing them to the
+// settings file, a second run loading them, Escape leaving the file alone.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "../app/process.h"
+#include "platform/resources.h"
+
+namespace {
+
+const char* const kTitle = "Zendrik Screen Saver Configuration";
+
+// Places in the dialog's client area: the tab control at (8, 8) holds the
+// group boxes, which hold their controls.
+constexpr int kSettingsTabX = 90, kSettingsTabY = 18;
+constexpr int kTypeX = 8 + 152 + 16 + 40, kTypeY = 8 + 32 + 24 + 10;
+constexpr int kThemeLeftX = 8 + 288 + 8 + 6, kThemeY = 8 + 32 + 64 + 25;
+constexpr int kSoundBoxX = 8 + 288 + 8 + 8, kSoundBoxY = 8 + 184 - 2 + 8;
+constexpr int kOkX = 280 + 36, kOkY = 264 + 12;
+
+std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, p)) out += buf;
+        pclose(p);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+int VisibleWindows() {
+    std::string list = Output("xdotool search --onlyvisible --maxdepth 1 --classname '.*' 2>/dev/null");
+    return list.empty() ? 0 : int(std::count(list.begin(), list.end(), '\n')) + 1;
+}
+
+std::map<std::string, std::string> ReadSettings(const std::filesystem::path& file) {
+    std::map<std::string, std::string> keys;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        if (auto eq = line.find('='); eq != std::string::npos) keys[line.substr(0, eq)] = line.substr(eq + 1);
+    return keys;
+}
+
+std::string FileText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class DialogRun : public ::testing::Test {
+protected:
+    RunDir dir;
+    std::filesystem::path shots = std::filesystem::path(ZENDRIK_BINARY_DIR) / "test-output" / "dialog_x11";
+    std::string window;
+
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (Output("command -v xdotool").empty() || Output("command -v import").empty())
+            GTEST_SKIP() << "needs xdotool and ImageMagick's import";
+        for (const char* name : {"Logo", "Info", "HeadR", "Head4", "Head8"})
+            if (!FindResource(name, "BITMAP")) GTEST_SKIP() << "the picture " << name << " is not built in";
+        std::filesystem::create_directories(shots);
+    }
+
+    std::filesystem::path Ini() const { return dir.path / "config" / "ZendrikSS.ini"; }
+
+    // Waits for the dialog of this run to be on the screen.
+    bool WaitForDialog(Child& run) {
+        return WaitFor([&] {
+            window = Output(std::string("xdotool search --onlyvisible --name '^") + kTitle + "$' 2>/dev/null");
+            if (auto nl = window.find('\n'); nl != std::string::npos) window.resize(nl);
+            return !window.empty() || !run.Running();
+        }) && !window.empty();
+    }
+    void Click(int x, int y) {
+        std::system(("xdotool mousemove --sync --window " + window + " " + std::to_string(x) + " " +
+                     std::to_string(y) + " click 1")
+                        .c_str());
+    }
+    // Keys go to the window under the pointer.
+    void Keys(const std::string& keys) { std::system(("xdotool key --delay 30 " + keys).c_str()); }
+    // Lets the program handle what was sent, then photographs the screen.
+    void Shoot(const std::string& name) {
+        std::system("sleep 0.5");
+        std::system(("import -window root " + (shots / name).string()).c_str());
+    }
+    void ChooseType(const std::string& keysFromRandom) {
+        int before = VisibleWindows();
+        Click(kTypeX, kTypeY);
+        ASSERT_TRUE(WaitFor([&] { return VisibleWindows() > before; })) << "the type list did not open";
+        Keys(keysFromRandom);
+        ASSERT_TRUE(WaitFor([&] { return VisibleWindows() == before; })) << "the type list did not close";
+    }
+};
+
+TEST_F(DialogRun, OkSavesTheUsersChangesAndTheNextRunLoadsThem) {
+    {
+        Child run(dir, {"/c"}, true, "first");
+        ASSERT_TRUE(WaitForDialog(run)) << run.Stderr();
+        EXPECT_EQ(Output("xdotool getwindowgeometry " + window + " | grep Geometry"), "  Geometry: 441x296");
+        Shoot("about.png");
+        Click(kSettingsTabX, kSettingsTabY);
+        Shoot("settings.png");
+        ChooseType("Up Up Up Up Return");  // from "Random" up to "Vortex"
+        Click(kThemeLeftX, kThemeY);        // the theme slider to its left end
+        Click(kSoundBoxX, kSoundBoxY);      // "Sounds" off
+        Shoot("settings_changed.png");
+        Click(kOkX, kOkY);
+        ASSERT_TRUE(run.Wait()) << "OK did not close the dialog";
+        EXPECT_EQ(run.ExitCode(), 0) << run.Stderr();
+    }
+    auto saved = ReadSettings(Ini());
+    EXPECT_EQ(saved["Type"], "0");
+    EXPECT_EQ(saved["Theme"], "0");
+    EXPECT_EQ(saved["Sound"], "0");
+    EXPECT_EQ(saved["Volume"], "1");  // disabled, but its mark is kept
+    EXPECT_EQ(saved["Music"], "1");
+    EXPECT_EQ(saved["Oskel"], "0");
+
+    {
+        // OK at once writes back what the run loaded.
+        Child run(dir, {}, true, "second");
+        ASSERT_TRUE(WaitForDialog(run)) << run.Stderr();
+        Click(kSettingsTabX, kSettingsTabY);
+        Shoot("settings_loaded.png");
+        Click(kOkX, kOkY);
+        ASSERT_TRUE(run.Wait()) << "OK did not close the dialog";
+        EXPECT_EQ(run.ExitCode(), 0) << run.Stderr();
+    }
+    EXPECT_EQ(ReadSettings(Ini()), saved);
+}
+
+TEST_F(DialogRun, EscapeClosesWithoutSaving) {
+    const std::string before = "[Tilvane Screen Saver]\r\n; kept as it is\r\nType=1\r\nSound=1\r\n";
+    {
+        std::ofstream(Ini(), std::ios::binary) << before;
+    }
+    Child run(dir, {"/c"}, true);
+    ASSERT_TRUE(WaitForDialog(run)) << run.Stderr();
+    Click(kSettingsTabX, kSettingsTabY);
+    Click(kSoundBoxX, kSoundBoxY);
+    Keys("Escape");
+    ASSERT_TRUE(run.Wait()) << "Escape did not close the dialog";
+    EXPECT_EQ(run.ExitCode(), 0) << run.Stderr();
+    EXPECT_EQ(FileText(Ini()), before);
+}
+
+}  // namespace
