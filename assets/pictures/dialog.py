@@ -238,36 +238,43 @@ GREY_DK = (128, 128, 128)
 WHITE = (255, 255, 255)
 
 
-def speaker_shape(x0):
-    """A speaker and a note: ink pixels in a 16 x 16 cell."""
-    ink = set()
-    ink |= {(x0 + x, y) for x in range(1, 4) for y in range(6, 11)}       # the box
-    for k in range(5):                                                     # the cone
-        ink |= {(x0 + 4 + k, y) for y in range(5 - k, 12 + k)}
-    waves = set()
-    for x, y in kit.rim(kit.ellipse(x0 + 7.5, 8.5, 5.5, 5.5)) - kit.ellipse(x0 + 6, 8.5, 5.5, 8):
-        waves.add((x, y))
-    note = {(x0 + 14, y) for y in range(1, 6)} | {(x0 + 12, 5), (x0 + 13, 5), (x0 + 12, 6),
-                                                  (x0 + 13, 6), (x0 + 15, 1), (x0 + 15, 2)}
-    return ink, waves, note
+# The music test button's speaker with two sound waves: '#' ink, 'h' the lit
+# face of the speaker, 'o' its body.
+SPEAKER = [
+    "................",
+    "............#...",
+    ".......#.....#..",
+    "......##..#...#.",
+    ".....#h#...#..#.",
+    "....#ho#...#...#",
+    "####hoo#....#..#",
+    "#hhhooo#....#..#",
+    "#hoooo##....#..#",
+    "####oo##....#..#",
+    "....#oo#...#...#",
+    ".....#o#...#..#.",
+    "......##..#...#.",
+    ".......#.....#..",
+    "............#...",
+    "................",
+]
+SPEAKER_INK = {"#": INK, "h": (120, 150, 230), "o": NOTE}
 
 
 def testglyph():
+    """Normal on the left; on the right the same shape engraved in grey, as
+    a disabled button shows it."""
     cv = kit.Canvas(32, 16, FACE)
-    ink, waves, note = speaker_shape(0)
-    cv.fill(ink, INK)
-    cv.fill(waves, INK)
-    cv.fill(note, NOTE)
-    for y in range(6, 11):
-        cv.put(1, y, (90, 96, 120))      # the lit side of the box
-    # the disabled one: engraved grey, the shape once in white one pixel
-    # down and right, once in grey on top
-    ink, waves, note = speaker_shape(16)
-    shape = ink | waves | note
+    for y, row in enumerate(SPEAKER):
+        for x, ch in enumerate(row):
+            if ch != ".":
+                cv.put(x, y, SPEAKER_INK[ch])
+    shape = {(x, y) for y, row in enumerate(SPEAKER) for x, ch in enumerate(row) if ch == "#"}
     for x, y in shape:
-        cv.put(x + 1, y + 1, WHITE)
+        if (x + 1, y + 1) not in shape:
+            cv.put(16 + x + 1, y + 1, WHITE)
     for x, y in shape:
-        cv.put(x, y, GREY_DK)
+        cv.put(16 + x, y, GREY_DK)
     return cv
 
 

@@ -284,17 +284,14 @@ def draw_floor(cv):
         cv.put(x, top - 3, GLOW_LOW)
         on_ramp = RAMP_X0 < x < RAMP_X1
         for y in range(top, edge):
-            cv.put(x, y, PLAT_HI if on_ramp else PLAT)
-        # deck plates
-        for d in (6, 16, 30, 48):
-            cv.put(x, top + d, PLAT_SH)
-            cv.put(x, top + d + 1, PLAT_HI)
+            cv.put(x, y, FLOOR_MID if on_ramp else PLAT)
+        # deck plates; on the ramp, grooves running up the slope
+        for d in ((6, 16, 30, 48) if not on_ramp else range(5, 62, 7)):
+            cv.put(x, top + d, PLAT_SH if not on_ramp else FLOOR_DK)
+            cv.put(x, top + d + 1, PLAT_HI if not on_ramp else PLAT)
         if (x - 190) % 28 == 0 and x >= RAMP_X1:
             cv.vline(x, top, edge - 1, PLAT_SH)
             cv.vline(x + 1, top, edge - 1, PLAT_HI)
-        if on_ramp and x % 5 == 0:
-            cv.vline(x, top + 1, edge - 1, PLAT_SH)      # treads across the ramp
-            cv.vline(x + 1, top + 1, edge - 1, WALL_SH)
         if x >= RAMP_X1 and x % 24 == 5:
             cv.rect(x, top + 56, x + 2, top + 57, GLOW_MID)   # lamps set in the deck
             cv.put(x, top + 56, GLOW_WHITE)
