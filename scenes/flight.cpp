@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/saver_input.h"
 #include "media/sound.h"
 #include "platform/system.h"
 #include "render3d/faces.h"

@@ -10,10 +10,10 @@ import importlib.util
 import math
 import os
 
-_kit_spec = importlib.util.spec_from_file_location(
+_kit_source = importlib.util.spec_from_file_location(
     "zendrik_pixelkit", os.path.join(os.path.dirname(os.path.abspath(__file__)), "_pixelkit.py"))
-kit = importlib.util.module_from_spec(_kit_spec)
-_kit_spec.loader.exec_module(kit)
+kit = importlib.util.module_from_spec(_kit_source)
+_kit_source.loader.exec_module(kit)
 
 NIGHT = (6, 8, 22)
 NIGHT2 = (12, 16, 40)
@@ -25,7 +25,7 @@ SHIP_LINE = (6, 26, 44)
 SHIP_DK = (18, 62, 98)
 SHIP = (32, 98, 148)
 SHIP_HI = (68, 146, 196)
-SHIP_SPEC = (150, 210, 238)
+SHIP_GLINT = (150, 210, 238)
 PANE = (180, 240, 250)
 PANE_DK = (70, 170, 200)
 LAMP_CORE = (255, 255, 232)
@@ -36,7 +36,7 @@ BRASS_LINE = (84, 54, 20)
 BRASS_DK = (140, 96, 36)
 BRASS = (200, 154, 64)
 BRASS_HI = (240, 206, 116)
-BRASS_SPEC = (255, 240, 190)
+BRASS_GLINT = (255, 240, 190)
 
 
 def ship(cv, x0, y0, w, h, detail=True):
@@ -73,7 +73,7 @@ def ship(cv, x0, y0, w, h, detail=True):
         cv.put(x, y, SHIP_HI if t < 0.22 else SHIP if t < 0.7 else SHIP_DK)
     for x, y in body:
         if 0.1 < (x - x0) / max(1, w - 1) < 0.16 and w >= 20:
-            cv.put(x, y, SHIP_SPEC)
+            cv.put(x, y, SHIP_GLINT)
     # brass bands: one under the dome, one low on the body
     for by in (body_top + max(1, h // 30), body_bottom - max(2, h // 8)):
         band_h = max(1, h // 28)
@@ -164,7 +164,7 @@ def brass_disc_ring(cv, cx, cy, r_out, r_in):
         mid = (r_out + r_in) / 2
         across = (d - mid) / ((r_out - r_in) / 2)
         lit -= across * 0.35
-        c = BRASS_SPEC if lit > 0.75 else BRASS_HI if lit > 0.3 else BRASS if lit > -0.35 else BRASS_DK
+        c = BRASS_GLINT if lit > 0.75 else BRASS_HI if lit > 0.3 else BRASS if lit > -0.35 else BRASS_DK
         cv.put(x, y, c)
     for x, y in kit.rim(band):
         cv.put(x, y, BRASS_LINE)
@@ -199,7 +199,7 @@ def logo():
     for x, y in letters:
         cv.put(x + 1, y + 1, SHIP_DK)   # a drop shadow to the lower right
     for x, y in letters:
-        cv.put(x, y, PANE if (y - py0) < 10 else SHIP_SPEC)
+        cv.put(x, y, PANE if (y - py0) < 10 else SHIP_GLINT)
     return cv
 
 
@@ -227,7 +227,7 @@ def info():
     for k in range(14):
         x = 150 - k * 9
         y = 92 - int(4 * math.sin(k * 0.7))
-        cv.put(x, y, STAR_DIM if k % 2 else SHIP_SPEC)
+        cv.put(x, y, STAR_DIM if k % 2 else SHIP_GLINT)
     return cv
 
 
@@ -238,36 +238,43 @@ GREY_DK = (128, 128, 128)
 WHITE = (255, 255, 255)
 
 
-def speaker_shape(x0):
-    """A speaker and a note: ink pixels in a 16 x 16 cell."""
-    ink = set()
-    ink |= {(x0 + x, y) for x in range(1, 4) for y in range(6, 11)}       # the box
-    for k in range(5):                                                     # the cone
-        ink |= {(x0 + 4 + k, y) for y in range(5 - k, 12 + k)}
-    waves = set()
-    for x, y in kit.rim(kit.ellipse(x0 + 7.5, 8.5, 5.5, 5.5)) - kit.ellipse(x0 + 6, 8.5, 5.5, 8):
-        waves.add((x, y))
-    note = {(x0 + 14, y) for y in range(1, 6)} | {(x0 + 12, 5), (x0 + 13, 5), (x0 + 12, 6),
-                                                  (x0 + 13, 6), (x0 + 15, 1), (x0 + 15, 2)}
-    return ink, waves, note
+# The music test button's speaker with two sound waves: '#' ink, 'h' the lit
+# face of the speaker, 'o' its body.
+SPEAKER = [
+    "................",
+    "............#...",
+    ".......#.....#..",
+    "......##..#...#.",
+    ".....#h#...#..#.",
+    "....#ho#...#...#",
+    "####hoo#....#..#",
+    "#hhhooo#....#..#",
+    "#hoooo##....#..#",
+    "####oo##....#..#",
+    "....#oo#...#...#",
+    ".....#o#...#..#.",
+    "......##..#...#.",
+    ".......#.....#..",
+    "............#...",
+    "................",
+]
+SPEAKER_INK = {"#": INK, "h": (120, 150, 230), "o": NOTE}
 
 
 def testglyph():
+    """Normal on the left; on the right the same shape engraved in grey, as
+    a disabled button shows it."""
     cv = kit.Canvas(32, 16, FACE)
-    ink, waves, note = speaker_shape(0)
-    cv.fill(ink, INK)
-    cv.fill(waves, INK)
-    cv.fill(note, NOTE)
-    for y in range(6, 11):
-        cv.put(1, y, (90, 96, 120))      # the lit side of the box
-    # the disabled one: engraved grey, the shape once in white one pixel
-    # down and right, once in grey on top
-    ink, waves, note = speaker_shape(16)
-    shape = ink | waves | note
+    for y, row in enumerate(SPEAKER):
+        for x, ch in enumerate(row):
+            if ch != ".":
+                cv.put(x, y, SPEAKER_INK[ch])
+    shape = {(x, y) for y, row in enumerate(SPEAKER) for x, ch in enumerate(row) if ch == "#"}
     for x, y in shape:
-        cv.put(x + 1, y + 1, WHITE)
+        if (x + 1, y + 1) not in shape:
+            cv.put(16 + x + 1, y + 1, WHITE)
     for x, y in shape:
-        cv.put(x, y, GREY_DK)
+        cv.put(16 + x, y, GREY_DK)
     return cv
 
 

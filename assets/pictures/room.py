@@ -13,10 +13,10 @@ Where the scene puts things, in room coordinates (450 x 300):
 import importlib.util
 import os
 
-_kit_spec = importlib.util.spec_from_file_location(
+_kit_source = importlib.util.spec_from_file_location(
     "zendrik_pixelkit", os.path.join(os.path.dirname(os.path.abspath(__file__)), "_pixelkit.py"))
-kit = importlib.util.module_from_spec(_kit_spec)
-_kit_spec.loader.exec_module(kit)
+kit = importlib.util.module_from_spec(_kit_source)
+_kit_source.loader.exec_module(kit)
 
 W, H = 450, 300
 CONSOLE_X, CONSOLE_Y, CONSOLE_W, CONSOLE_H = 147, 164, 156, 69
@@ -41,7 +41,7 @@ WALL_DK = (52, 60, 77)
 WALL_SH = (70, 80, 100)
 WALL = (94, 106, 128)
 WALL_HI = (124, 138, 160)
-WALL_SPEC = (152, 166, 186)
+WALL_GLINT = (152, 166, 186)
 
 SHAFT_DK = (18, 22, 32)
 SHAFT = (28, 36, 52)
@@ -67,13 +67,13 @@ BRASS_LINE = (84, 54, 20)
 BRASS_DK = (140, 96, 36)
 BRASS = (200, 154, 64)
 BRASS_HI = (240, 206, 116)
-BRASS_SPEC = (255, 240, 190)
+BRASS_GLINT = (255, 240, 190)
 
 STEEL_LINE = (26, 30, 40)
 STEEL_DK = (58, 66, 82)
 STEEL = (86, 98, 116)
 STEEL_HI = (118, 132, 152)
-STEEL_SPEC = (156, 170, 190)
+STEEL_GLINT = (156, 170, 190)
 DESK = (40, 47, 60)
 DESK_DK = (28, 33, 44)
 
@@ -130,10 +130,10 @@ def light_row(cv, x0, x1, y, seed, step=5):
 
 def wall_panel(cv, x0, y0, x1, y1, kind, seed):
     cv.bevel(x0, y0, x1, y1, WALL_HI, WALL, WALL_SH, WALL_LINE)
-    cv.put(x0 + 1, y0 + 1, WALL_SPEC)
+    cv.put(x0 + 1, y0 + 1, WALL_GLINT)
     for rx, ry in ((x0 + 3, y0 + 3), (x1 - 3, y0 + 3), (x0 + 3, y1 - 3), (x1 - 3, y1 - 3)):
         cv.put(rx, ry, WALL_DK)
-        cv.put(rx - 1, ry - 1, WALL_SPEC)
+        cv.put(rx - 1, ry - 1, WALL_GLINT)
     cx = (x0 + x1) // 2
     if kind == 0:    # vent slots
         for x in range(x0 + 8, x1 - 6, 5):
@@ -154,7 +154,7 @@ def wall_panel(cv, x0, y0, x1, y1, kind, seed):
             prev = y
         for k in range(3):
             cv.rect(sx0 + 2 + 8 * k, sy1 + 6, sx0 + 5 + 8 * k, sy1 + 8, WALL_DK)
-            cv.hline(sx0 + 2 + 8 * k, sx0 + 5 + 8 * k, sy1 + 6, WALL_SPEC)
+            cv.hline(sx0 + 2 + 8 * k, sx0 + 5 + 8 * k, sy1 + 6, WALL_GLINT)
     elif kind == 2:  # three round dials
         for k, dy in enumerate((14, 32, 50)):
             cy = y0 + dy
@@ -171,7 +171,7 @@ def wall_panel(cv, x0, y0, x1, y1, kind, seed):
     elif kind == 3:  # a hatch with a handle
         cv.recess(x0 + 6, y0 + 8, x1 - 6, y1 - 8, WALL_HI, WALL_SH, WALL_DK)
         cv.rect(cx - 6, (y0 + y1) // 2 - 1, cx + 6, (y0 + y1) // 2 + 1, WALL_LINE)
-        cv.hline(cx - 5, cx + 5, (y0 + y1) // 2 - 1, WALL_SPEC)
+        cv.hline(cx - 5, cx + 5, (y0 + y1) // 2 - 1, WALL_GLINT)
 
 
 def draw_wall(cv):
@@ -237,7 +237,7 @@ def brass_span(cv, x0, x1, y):
         elif t < 0.3:
             c = BRASS_HI
         elif t < 0.36:
-            c = BRASS_SPEC
+            c = BRASS_GLINT
         elif t < 0.72:
             c = BRASS
         else:
@@ -284,17 +284,14 @@ def draw_floor(cv):
         cv.put(x, top - 3, GLOW_LOW)
         on_ramp = RAMP_X0 < x < RAMP_X1
         for y in range(top, edge):
-            cv.put(x, y, PLAT_HI if on_ramp else PLAT)
-        # deck plates
-        for d in (6, 16, 30, 48):
-            cv.put(x, top + d, PLAT_SH)
-            cv.put(x, top + d + 1, PLAT_HI)
+            cv.put(x, y, FLOOR_MID if on_ramp else PLAT)
+        # deck plates; on the ramp, grooves running up the slope
+        for d in ((6, 16, 30, 48) if not on_ramp else range(5, 62, 7)):
+            cv.put(x, top + d, PLAT_SH if not on_ramp else FLOOR_DK)
+            cv.put(x, top + d + 1, PLAT_HI if not on_ramp else PLAT)
         if (x - 190) % 28 == 0 and x >= RAMP_X1:
             cv.vline(x, top, edge - 1, PLAT_SH)
             cv.vline(x + 1, top, edge - 1, PLAT_HI)
-        if on_ramp and x % 5 == 0:
-            cv.vline(x, top + 1, edge - 1, PLAT_SH)      # treads across the ramp
-            cv.vline(x + 1, top + 1, edge - 1, WALL_SH)
         if x >= RAMP_X1 and x % 24 == 5:
             cv.rect(x, top + 56, x + 2, top + 57, GLOW_MID)   # lamps set in the deck
             cv.put(x, top + 56, GLOW_WHITE)
@@ -401,7 +398,7 @@ def console(frame):
     for x in range(4, CONSOLE_W - 4, 9):
         for y in range(front_edge(x) + 3, front_edge(x) + 12):
             cv.put(x, y, STEEL_DK)
-            cv.put(x + 1, y, STEEL_SPEC if x < 60 else STEEL_HI)
+            cv.put(x + 1, y, STEEL_GLINT if x < 60 else STEEL_HI)
     # pedestal: darker, narrowing into a base plate on the platform
     for x in range(PEDESTAL[0], PEDESTAL[1] + 1):
         for y in range(front_edge(x) + 14, CONSOLE_H):
@@ -433,7 +430,7 @@ def console(frame):
         brass_span(cv, COLLAR[0], COLLAR[1], y)
     cv.hline(COLLAR[0] + 1, COLLAR[1] - 1, 0, BRASS_LINE)
     cv.hline(COLLAR[0] + 2, COLLAR[1] - 2, 1, (30, 24, 16))
-    cv.hline(COLLAR[0] + 1, COLLAR[1] - 1, 2, BRASS_SPEC)
+    cv.hline(COLLAR[0] + 1, COLLAR[1] - 1, 2, BRASS_GLINT)
     for y in (8, 16, 24):
         cv.hline(COLLAR[0] + 1, COLLAR[1] - 1, y, BRASS_DK)
         cv.hline(COLLAR[0] + 1, COLLAR[1] - 1, y + 1, BRASS_HI)
@@ -480,8 +477,8 @@ def rotor(frame):
         half = [8, 12, 14, 15, 16, 16][y]
         brass_span(cv, 19 - half, 18 + half, y)
     cv.hline(19 - 8, 18 + 8, 0, BRASS_LINE)
-    cv.put(14, 1, BRASS_SPEC)
-    cv.put(15, 1, BRASS_SPEC)
+    cv.put(14, 1, BRASS_GLINT)
+    cv.put(15, 1, BRASS_GLINT)
     for k, top in enumerate(range(6, ROTOR_H, 10)):
         # a flange: full width ring
         for y in range(top, min(ROTOR_H, top + 5)):
@@ -493,7 +490,7 @@ def rotor(frame):
             rx = 3 + ((r * 9 + frame * 3 + k * 2) % 32)
             if top + 2 < ROTOR_H:
                 cv.put(rx, top + 2, BRASS_LINE)
-                cv.put(rx, top + 1, BRASS_SPEC)
+                cv.put(rx, top + 1, BRASS_GLINT)
         # the core between flanges, with a glowing window
         level = (k + frame) % 3 + (1 if (k + frame) % 2 else 0)
         for y in range(top + 5, min(ROTOR_H, top + 10)):

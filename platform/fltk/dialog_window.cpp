@@ -96,6 +96,10 @@ class DialogView {
 public:
     DialogView(TForm* form, TControlHost* host);
     Fl_Double_Window* Window() { return window_.get(); }
+    // The default button is first in the tab order: it has the focus at first.
+    void FocusDefault() {
+        if (defaultButton_) defaultButton_->take_focus();
+    }
     // Brings every widget up to its control object's state.
     void Sync();
 
@@ -115,6 +119,7 @@ private:
 
     TForm* form_;
     std::unique_ptr<Fl_Double_Window> window_;
+    Fl_Widget* defaultButton_ = nullptr;
     std::vector<std::function<bool()>> follows_;
     std::vector<std::unique_ptr<std::function<void()>>> callbacks_;
     std::vector<std::unique_ptr<std::string>> captions_;
@@ -307,7 +312,10 @@ void DialogView::AddControl(TControl* c) {
         Add(button, [this, button, bitBtn, &caption] { return FollowCommon(button, bitBtn, caption); });
     } else if (auto* plain = dynamic_cast<TButton*>(c)) {
         auto* button = new Fl_Button(x, y, w, h);
-        if (plain->Default) button->shortcut(FL_Enter);
+        if (plain->Default) {
+            button->shortcut(FL_Enter);
+            defaultButton_ = button;
+        }
         Callback(button, [plain] { plain->Click(); });
         Add(button, [this, button, plain, &caption] { return FollowCommon(button, plain, caption); });
     } else {
@@ -398,7 +406,9 @@ void FollowForm(TForm* form, bool visible) {
         if (auto it = PlainWindows().find(form); it != PlainWindows().end()) it->second->hide();
         return;
     }
+    bool first = !Views().count(form);
     WindowFor(form)->show();
+    if (auto it = Views().find(form); first && it != Views().end()) it->second->FocusDefault();
 }
 
 void SyncVisibleViews() {

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // A folder of its own per test: runtime dir (the guards' locks), config dir,
@@ -34,8 +35,10 @@ struct RunDir {
 
 class Child {
 public:
-    // keepDisplay false removes DISPLAY from the child's environment.
-    Child(const RunDir& dir, std::vector<std::string> args, bool keepDisplay = false, const std::string& tag = "run") {
+    // keepDisplay false removes DISPLAY from the child's environment; env
+    // adds variables last (say, a different audio driver).
+    Child(const RunDir& dir, std::vector<std::string> args, bool keepDisplay = false, const std::string& tag = "run",
+          const std::vector<std::pair<std::string, std::string>>& env = {}) {
         errFile_ = (dir.path / (tag + ".stderr")).string();
         pid_ = fork();
         if (pid_ == 0) {
@@ -43,6 +46,7 @@ public:
             setenv("XDG_CONFIG_HOME", (dir.path / "config").c_str(), 1);
             if (!keepDisplay) unsetenv("DISPLAY");
             setenv("SDL_AUDIODRIVER", "dummy", 1);
+            for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
             int fd = open(errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(fd, 2);
             int null = open("/dev/null", O_RDWR);

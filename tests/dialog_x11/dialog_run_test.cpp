@@ -3,6 +3,7 @@
 // settings file, a second run loading them, Escape leaving the file alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,7 +22,9 @@ constexpr int kSettingsTabX = 90, kSettingsTabY = 18;
 constexpr int kTypeX = 8 + 152 + 16 + 40, kTypeY = 8 + 32 + 24 + 10;
 constexpr int kThemeLeftX = 8 + 288 + 8 + 6, kThemeY = 8 + 32 + 64 + 25;
 constexpr int kSoundBoxX = 8 + 288 + 8 + 8, kSoundBoxY = 8 + 184 - 2 + 8;
+constexpr int kTestX = 8 + 288 + 24 + 37, kTestY = 8 + 32 + 104 + 12;
 constexpr int kOkX = 280 + 36, kOkY = 264 + 12;
+constexpr int kCancelX = 360 + 36, kCancelY = 264 + 12;
 
 std::string Output(const std::string& command) {
     std::string out;
@@ -81,7 +84,7 @@ protected:
         }) && !window.empty();
     }
     void Click(int x, int y) {
-        std::system(("xdotool mousemove --sync --window " + window + " " + std::to_string(x) + " " +
+        std::system(("xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
                      std::to_string(y) + " click 1")
                         .c_str());
     }
@@ -151,6 +154,50 @@ TEST_F(DialogRun, EscapeClosesWithoutSaving) {
     ASSERT_TRUE(run.Wait()) << "Escape did not close the dialog";
     EXPECT_EQ(run.ExitCode(), 0) << run.Stderr();
     EXPECT_EQ(FileText(Ini()), before);
+}
+
+TEST_F(DialogRun, FailedSaveReportsTheErrorAndKeepsTheDialogOpen) {
+    std::filesystem::remove_all(dir.path / "config");
+    std::ofstream(dir.path / "config") << "a file where the settings folder should be";
+    Child run(dir, {"/c"}, true);
+    ASSERT_TRUE(WaitForDialog(run)) << run.Stderr();
+    int before = VisibleWindows();
+    Click(kOkX, kOkY);
+    ASSERT_TRUE(WaitFor([&] { return VisibleWindows() > before || !run.Running(); }));
+    Shoot("save_failed.png");
+    ASSERT_TRUE(run.Running()) << "the dialog closed although nothing was saved";
+    EXPECT_NE(run.Stderr().find("ZendrikSS.ini"), std::string::npos) << run.Stderr();
+    Keys("Return");  // closes the error box
+    ASSERT_TRUE(WaitFor([&] { return VisibleWindows() == before; }));
+    Click(kCancelX, kCancelY);
+    ASSERT_TRUE(run.Wait()) << "Cancel did not close the dialog";
+    EXPECT_EQ(run.ExitCode(), 0) << run.Stderr();
+}
+
+// The last bytes the disk audio driver wrote hold sound.
+bool Sounding(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in || in.tellg() < 8192) return false;
+    std::string tail(8192, '\0');
+    in.seekg(-8192, std::ios::end);
+    in.read(tail.data(), 8192);
+    return std::any_of(tail.begin(), tail.end(), [](char b) { return b != 0; });
+}
+
+TEST_F(DialogRun, TestButtonPlaysTheMusicAndStopsIt) {
+    const auto audio = dir.path / "audio.raw";
+    Child run(dir, {"/c"}, true, "music", {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", audio.string()}});
+    ASSERT_TRUE(WaitForDialog(run)) << run.Stderr();
+    Click(kSettingsTabX, kSettingsTabY);
+    EXPECT_FALSE(Sounding(audio));
+    Click(kTestX, kTestY);
+    ASSERT_TRUE(WaitFor([&] { return Sounding(audio); })) << run.Stderr();
+    Shoot("music_playing.png");
+    Click(kTestX, kTestY);
+    EXPECT_TRUE(WaitFor([&] { return !Sounding(audio); })) << "the music did not stop";
+    Click(kCancelX, kCancelY);
+    ASSERT_TRUE(run.Wait());
+    EXPECT_EQ(run.ExitCode(), 0) << run.Stderr();
 }
 
 }  // namespace

@@ -159,7 +159,6 @@ TEST_F(FrameBox, FormMatchesAFullRedrawThroughFadeInCruiseAndFadeOut) {
 
 TEST_F(FrameBox, BoxCoversThePreviousBoxAndTheCentre) {
     StartFlight(1);
-    TRect last = FlightRect;
     for (int n = 1; n <= 300; ++n) {
         const TRect previousShip = LastShipRect;
         Frame();
@@ -170,9 +169,7 @@ TEST_F(FrameBox, BoxCoversThePreviousBoxAndTheCentre) {
             EXPECT_GE(FlightRect.Bottom, previousShip.Bottom);
         }
         EXPECT_TRUE(Inside(FlightRect, ScreenCentre.x, ScreenCentre.y));
-        last = FlightRect;
     }
-    (void)last;
 }
 
 }  // namespace

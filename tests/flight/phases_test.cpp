@@ -5,6 +5,7 @@
 
 #include "flight_fixture.h"
 #include "render3d/trig.h"
+#include "render3d/vortex.h"
 
 using namespace flighttest;
 
@@ -174,6 +175,27 @@ TEST_F(FlightPhases, SpinIsDrawnAtEveryShowAndKeptWithinTheFlight) {
         headless::Advance(1000);
     }
     EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST_F(FlightPhases, ShowingPreparesTheFlightButLeavesItsTimerToTheCaller) {
+    ConfigFrm->Type1->ItemIndex = 0;
+    Form1->Show();
+    EXPECT_FALSE(Form1->Timer1->Enabled);
+    EXPECT_EQ(ScreenCentre.x, 160);
+    EXPECT_EQ(ScreenCentre.y, 120);
+    EXPECT_EQ(Form1->Image1->Width, 320);
+    EXPECT_EQ(Form1->Image1->Height, 240);
+    EXPECT_EQ(ShipPos.z, RingPos[0].z);
+}
+
+TEST_F(FlightPhases, ResizingRecentresTheFlight) {
+    StartFlight(2);
+    Frame();
+    headless::SetScreenSize(401, 301);
+    EXPECT_EQ(ScreenCentre.x, 200);
+    EXPECT_EQ(ScreenCentre.y, 150);
+    Frame();
+    EXPECT_TRUE(Form1->Visible());
 }
 
 }  // namespace
