@@ -58,12 +58,14 @@ public:
             SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
             throw std::runtime_error("cannot draw into the window given: " + error);
         }
+        if (!hackWindow_) focusBefore_ = x11::CurrentInputFocus();
         ReadScreenSize();
     }
 
     ~SdlBackend() override {
         if (window_) SDL_DestroyWindow(window_);  // a foreign window stays
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        x11::RestoreInputFocus(focusBefore_);
     }
 
     const char* Name() const override { return "sdl"; }
@@ -368,6 +370,7 @@ private:
 
     static constexpr std::int64_t kSizeCheckMs = 250;
     unsigned long hackWindow_ = 0;  // the framework's window, or 0
+    x11::KeyboardFocus focusBefore_;
     std::int64_t nextSizeCheck_ = 0;
     Uint64 start_ = 0;
     Uint32 wakeEvent_ = 0;
