@@ -250,10 +250,9 @@ private:
             for (int y = r.Top; y < r.Bottom; ++y) {
                 const TColor* src = bmp->ScanLine(y) + r.Left;
                 auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + std::size_t(y) * surface->pitch) + r.Left;
-                for (int x = 0, n = r.Width(); x < n; ++x) {
-                    TColor c = src[x];
-                    dst[x] = 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-                }
+                // 0x00BBGGRR byte-swapped is 0xRRGGBB00: one shuffle a pixel,
+                // which the compiler turns into a vector shuffle.
+                for (int x = 0, n = r.Width(); x < n; ++x) dst[x] = 0xFF000000u | (__builtin_bswap32(src[x]) >> 8);
             }
         } else if (format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888) {
             for (int y = r.Top; y < r.Bottom; ++y)

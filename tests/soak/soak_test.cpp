@@ -94,7 +94,12 @@ TEST(Soak, EveryScenePlaysOnWithFlatMemoryAndCountersInRange) {
                 "memory %ld KiB after warming up, at most %ld KiB\n",
                 (long long)ticks, (long long)(totalMs / 1000), starts[Scene::Flight], starts[Scene::Landing],
                 starts[Scene::ConsoleRoom], warm, peak);
+#ifndef __SANITIZE_ADDRESS__
     EXPECT_LE(peak - warm, 4096) << "memory grows: " << warm << " KiB after warming up, " << peak << " KiB at most";
+#else
+    // AddressSanitizer keeps freed memory in quarantine: its resident size
+    // says nothing here. It checks for leaks itself at exit.
+#endif
 
     // A counter that only grows would be far larger in the second half.
     for (auto& [name, value] : counters)
