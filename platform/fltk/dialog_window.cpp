@@ -96,10 +96,6 @@ class DialogView {
 public:
     DialogView(TForm* form, TControlHost* host);
     Fl_Double_Window* Window() { return window_.get(); }
-    // The default button is first in the tab order: it has the focus at first.
-    void FocusDefault() {
-        if (defaultButton_) defaultButton_->take_focus();
-    }
     // Brings every widget up to its control object's state.
     void Sync();
 
@@ -137,6 +133,9 @@ DialogView::DialogView(TForm* form, TControlHost* host) : form_(form) {
     for (auto& image : form->Images()) AddImage(image.get(), host->ImageParent(image.get()));
     for (auto& c : host->Controls())
         if (!dynamic_cast<TTabControl*>(c.get()) && !dynamic_cast<TGroupBox*>(c.get())) AddControl(c.get());
+    // The default button comes first in the tab order, so it has the focus
+    // when the window opens.
+    if (defaultButton_) window_->insert(*defaultButton_, 0);
     window_->end();
     window_->callback(
         [](Fl_Widget*, void* data) {
@@ -406,9 +405,7 @@ void FollowForm(TForm* form, bool visible) {
         if (auto it = PlainWindows().find(form); it != PlainWindows().end()) it->second->hide();
         return;
     }
-    bool first = !Views().count(form);
     WindowFor(form)->show();
-    if (auto it = Views().find(form); first && it != Views().end()) it->second->FocusDefault();
 }
 
 void SyncVisibleViews() {
