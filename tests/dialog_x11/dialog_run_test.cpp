@@ -77,20 +77,24 @@ protected:
 
     std::filesystem::path Ini() const { return dir.path / "config" / "ZendrikSS.ini"; }
 
-    // Waits for the dialog of this run to be on the screen.
+    // Waits for the dialog of this run to be on the screen, then gives it
+    // the keyboard focus as a window manager would: there is none here, and
+    // a window that closed before may have left the display with no focus.
     bool WaitForDialog(Child& run) {
-        return WaitFor([&] {
+        bool shown = WaitFor([&] {
             window = Output(std::string("xdotool search --onlyvisible --name '^") + kTitle + "$' 2>/dev/null");
             if (auto nl = window.find('\n'); nl != std::string::npos) window.resize(nl);
             return !window.empty() || !run.Running();
         }) && !window.empty();
+        if (shown) std::system(("xdotool windowfocus --sync " + window + " > /dev/null 2>&1").c_str());
+        return shown;
     }
     void Click(int x, int y) {
         std::system(("xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
                      std::to_string(y) + " click 1")
                         .c_str());
     }
-    // Keys go to the window under the pointer.
+    // Keys go to the focused dialog, or to a list it opened.
     void Keys(const std::string& keys) { std::system(("xdotool key --delay 30 " + keys).c_str()); }
     // Lets the program handle what was sent, then photographs the screen.
     void Shoot(const std::string& name) {
