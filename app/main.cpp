@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
     }
     ProgramForms forms;
     int result = RunSelectedMode(mode, args, forms);
+    TraceEvent("run.exit", {F("code", result)});
     StopPlatform();
     return result;
 }

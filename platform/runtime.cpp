@@ -182,12 +182,14 @@ std::vector<std::string> ParseRunOptions(const std::vector<std::string>& args, R
 
 void TakeFrameworkWindow(RunOptions& options) {
     const char* env = std::getenv("XSCREENSAVER_WINDOW");
-    if (!env || !env[0] || options.root || options.windowId) return;
+    // Under a framework its window is the "root" a hack draws on.
+    if (!env || !env[0] || options.windowId) return;
     std::string value(env);
     while (!value.empty() && (value.back() == ' ' || value.back() == '\n')) value.pop_back();
     try {
         options.windowId = ParseNumber<unsigned long>("window-id", value, 1, 0xFFFFFFFFul,
                                                       "a window id, decimal or 0x hex", true);
+        options.root = false;
     } catch (const EUsage&) {
         throw EUsage("bad value for XSCREENSAVER_WINDOW: \"" + value + "\" (a window id, decimal or 0x hex)");
     }

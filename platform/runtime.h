@@ -33,8 +33,8 @@ struct EUsage : std::runtime_error {
 std::vector<std::string> ParseRunOptions(const std::vector<std::string>& args, RunOptions& out);
 std::string UsageText();
 // A screen saver framework names its window in $XSCREENSAVER_WINDOW (decimal
-// or 0x hex); taken unless --root or --window-id chose already. Throws EUsage
-// when the variable is set but names no window.
+// or 0x hex); it stands for --root then, and only --window-id overrides it.
+// Throws EUsage when the variable is set but names no window.
 void TakeFrameworkWindow(RunOptions& options);
 // --root, --window-id or the framework's window: hack mode.
 bool IsHackMode(const RunOptions& options);

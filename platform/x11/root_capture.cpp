@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <vector>
 
 namespace platform::x11 {
 
@@ -124,7 +125,18 @@ std::unique_ptr<TBitmap> CaptureFrameworkScreenshot(unsigned long window) {
     if (!display) return nullptr;
     std::unique_ptr<TBitmap> result;
     Atom name = XInternAtom(display, "_SCREENSAVER_SCREENSHOT", True);
-    for (Window w : {Window(window), DefaultRootWindow(display)}) {
+    // The property sits on the framework's window, one of its parents or the root.
+    std::vector<Window> candidates;
+    for (Window w = Window(window); w && candidates.size() < 16;) {
+        candidates.push_back(w);
+        Window rootReturn = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, w, &rootReturn, &parent, &children, &count)) break;
+        if (children) XFree(children);
+        w = parent;
+    }
+    candidates.push_back(DefaultRootWindow(display));
+    for (Window w : candidates) {
         if (name == None || result) break;
         Atom type = None;
         int format = 0;

@@ -124,6 +124,7 @@ start_saver room "$room_seed"
 stage 06-room-departure '"form.show","form":"Form2"' 10 0.3
 stage 07-console-room '"timer.enable","form":"Form1","timer":"Timer2"' 20 1.5
 above "$(share_of 07-console-room)" 0.3 || fail "the console room does not cover the desktop"
+! trace_has "$TRACE" '"timer.disable","form":"Form1","timer":"Timer2"' || fail "the console room ended before its screenshot"
 end_by "a key press" xdotool key shift
 
 # The take-off and landing sounds really played.
