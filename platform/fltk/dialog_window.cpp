@@ -104,7 +104,8 @@ private:
     void AddControl(TControl* c);
     void AddImage(TImage* image, TControl* parent);
     // Place, visibility, enabled state and caption; true when any changed.
-    bool FollowCommon(Fl_Widget* w, const TControl* c, std::string& caption, bool useCaption = true);
+    // width < 0: the control's own width.
+    bool FollowCommon(Fl_Widget* w, const TControl* c, std::string& caption, bool useCaption = true, int width = -1);
     // Runs a user's action, then shows what its handlers changed.
     void User(const std::function<void()>& action) {
         action();
@@ -165,11 +166,12 @@ void DialogView::Callback(Fl_Widget* w, std::function<void()> action) {
     w->callback(OnWidget, callbacks_.back().get());
 }
 
-bool DialogView::FollowCommon(Fl_Widget* w, const TControl* c, std::string& caption, bool useCaption) {
+bool DialogView::FollowCommon(Fl_Widget* w, const TControl* c, std::string& caption, bool useCaption, int width) {
     bool changed = false;
     const int x = AbsoluteLeft(c), y = AbsoluteTop(c);
-    if (w->x() != x || w->y() != y || w->w() != c->Width || w->h() != c->Height) {
-        w->resize(x, y, c->Width, c->Height);
+    if (width < 0) width = c->Width;
+    if (w->x() != x || w->y() != y || w->w() != width || w->h() != c->Height) {
+        w->resize(x, y, width, c->Height);
         changed = true;
     }
     if (Shown(c) != bool(w->visible())) {
@@ -324,13 +326,7 @@ void DialogView::AddControl(TControl* c) {
         box->box(FL_FLAT_BOX);
         box->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE);
         Add(box, [this, box, c, &caption] {
-            bool changed = FollowCommon(box, c, caption);
-            int tw = TextWidth(caption, box->labelfont(), box->labelsize());
-            if (box->w() != tw) {
-                box->size(tw, box->h());
-                changed = true;
-            }
-            return changed;
+            return FollowCommon(box, c, caption, true, TextWidth(c->Caption.get(), box->labelfont(), box->labelsize()));
         });
     }
 }
@@ -351,7 +347,7 @@ void DialogView::AddImage(TImage* image, TControl* parent) {
             changed = true;
         }
         // The preview changes every frame: only the picture itself redraws.
-        if (picture->Take(image->HasPicture() ? image->Picture() : nullptr, image->Width, image->Height) &&
+        if (shown && picture->Take(image->HasPicture() ? image->Picture() : nullptr, image->Width, image->Height) &&
             !changed)
             picture->redraw();
         return changed;

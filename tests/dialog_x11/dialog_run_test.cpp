@@ -191,6 +191,8 @@ bool Sounding(const std::filesystem::path& file) {
 }
 
 TEST_F(DialogRun, TestButtonPlaysTheMusicAndStopsIt) {
+    if (!std::filesystem::exists(std::filesystem::path(ZENDRIKSS_EXE).parent_path() / "zendrikss.1"))
+        GTEST_SKIP() << "the music files are not built beside the program";
     const auto audio = dir.path / "audio.raw";
     Child run(dir, {"/c"}, true, "music", {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", audio.string()}});
     ASSERT_TRUE(WaitForDialog(run)) << run.Stderr();
