@@ -23,6 +23,7 @@ constexpr int kSettingsTabX = 90, kSettingsTabY = 18;
 constexpr int kTypeX = 8 + 152 + 16 + 40, kTypeY = 8 + 32 + 24 + 10;
 constexpr int kThemeLeftX = 8 + 288 + 8 + 6, kThemeY = 8 + 32 + 64 + 25;
 constexpr int kSoundBoxX = 8 + 288 + 8 + 8, kSoundBoxY = 8 + 184 - 2 + 8;
+constexpr int kShape1X = 8 + 152 + 40 + 8, kShape2X = 8 + 152 + 64 + 8, kShapeY = 8 + 32 + 72 + 8;
 constexpr int kTestX = 8 + 288 + 24 + 37, kTestY = 8 + 32 + 104 + 12;
 constexpr int kOkX = 280 + 36, kOkY = 264 + 12;
 constexpr int kCancelX = 360 + 36, kCancelY = 264 + 12;
@@ -178,6 +179,30 @@ TEST_F(DialogRun, FailedSaveReportsTheErrorAndKeepsTheDialogOpen) {
     Click(kCancelX, kCancelY);
     ASSERT_TRUE(run.Wait()) << "Cancel did not close the dialog";
     EXPECT_EQ(run.ExitCode(), 0) << run.Stderr();
+}
+
+TEST_F(DialogRun, ColourShapesOpenTheChooserAndCancelChangesNothing) {
+    {
+        std::ofstream(Ini()) << "[Tilvane Screen Saver]\nType=0\n";
+    }
+    Child run(dir, {"/c"}, true);
+    ASSERT_TRUE(WaitForDialog(run)) << run.Stderr();
+    Click(kSettingsTabX, kSettingsTabY);
+    const int before = VisibleWindows();
+    Click(kShape1X, kShapeY);
+    ASSERT_TRUE(WaitFor([&] { return VisibleWindows() > before; })) << "no colour chooser";
+    Shoot("colour_chooser.png");
+    Keys("Return");  // accepts the colour it opened on: black, the first time
+    ASSERT_TRUE(WaitFor([&] { return VisibleWindows() == before; }));
+    Click(kShape2X, kShapeY);
+    ASSERT_TRUE(WaitFor([&] { return VisibleWindows() > before; })) << "no colour chooser";
+    Keys("Escape");  // cancelled: the second colour stays
+    ASSERT_TRUE(WaitFor([&] { return VisibleWindows() == before; }));
+    Click(kOkX, kOkY);
+    ASSERT_TRUE(run.Wait()) << "OK did not close the dialog";
+    auto saved = ReadSettings(Ini());
+    EXPECT_EQ(saved["Color1"], "0");
+    EXPECT_EQ(saved["Color2"], "8388608");
 }
 
 // The last bytes the disk audio driver wrote hold sound.
