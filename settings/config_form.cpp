@@ -50,7 +50,7 @@ TConfigFrm::TConfigFrm() : TForm("ConfigFrm") {
     Label3 = Make<TLabel>(c, "Label3", TabControl1, 16, 128, 60, 13);
     Label3->Caption = "Version " ZENDRIK_VERSION;
     Label4 = Make<TLabel>(c, "Label4", TabControl1, 80, 128, 80, 13);
-    Label4->Caption = "December 2026";
+    Label4->Caption = "Dec 2026";
 
     Memo1 = Make<TMemo>(c, "Memo1", TabControl1, 8, 160, 409, 73);
     Memo1->Lines = {
