@@ -29,18 +29,24 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Nobody reads the trace back in a real run; a long run must not grow.
+    KeepTraceLog(false);
     RunOptions options;
     std::vector<std::string> args;
     try {
         args = ParseRunOptions(std::vector<std::string>(argv + 1, argv + argc), options);
+        TakeFrameworkWindow(options);
     } catch (const EUsage& e) {
         std::fprintf(stderr, "zendrikss: %s\n%s", e.what(), UsageText().c_str());
         return 2;
     }
 
-    RunMode mode = SelectRunMode(args.empty() ? std::string() : args[0]);
+    // A screen saver framework starts its hacks with no mode of their own.
+    bool hack = IsHackMode(options);
+    RunMode mode = args.empty() && hack ? RunMode::Saver : SelectRunMode(args.empty() ? std::string() : args[0]);
     // A second run of the same kind ends quietly; without a guard we carry on.
-    if (AcquireInstanceGuard(GuardName(mode)) == GuardResult::AlreadyHeld) return 0;
+    // A framework runs one hack per monitor and decides that itself.
+    if (!hack && AcquireInstanceGuard(GuardName(mode)) == GuardResult::AlreadyHeld) return 0;
     if (mode == RunMode::PasswordChange) return 0;
 
     try {
@@ -56,8 +62,19 @@ int main(int argc, char** argv) {
         StartPlatform(options);
     }
     if (mode == RunMode::Configuration) StartDialogWindows();
+    // A stop from outside ends the run the way input does, so the volume is
+    // restored and the music stopped. The preview has nothing to restore.
+    if (mode == RunMode::Saver) {
+        CatchStopSignals([] {
+            if (Form1) Form1->Close();
+            else if (Application->MainForm) Application->MainForm->Close();
+        });
+    } else if (mode == RunMode::Configuration) {
+        CatchStopSignals();
+    }
     ProgramForms forms;
     int result = RunSelectedMode(mode, args, forms);
+    TraceEvent("run.exit", {F("code", result)});
     StopPlatform();
     return result;
 }

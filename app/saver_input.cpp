@@ -71,6 +71,8 @@ void CheckSaverInput(HWND, std::uint32_t message, std::uintptr_t wParam, std::in
 }
 
 void TForm1::StopSaver(TMsg& msg, bool&) {
+    // Under a screen saver framework input is the framework's to judge.
+    if (HackModeActive()) return;
     if (Form1 && Form1->Visible()) CheckSaverInput(Form1->Handle(), msg.message, msg.wParam, msg.lParam);
     if (Form2 && Form2->Visible()) CheckSaverInput(Form2->Handle(), msg.message, msg.wParam, msg.lParam);
 }

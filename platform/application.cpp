@@ -177,9 +177,14 @@ void CheckRunDeadline() {
     if (loop.keyAt >= 0 && now >= loop.keyAt) {
         loop.keyAt = -1;
         loop.closeAt = now + kRunMsGraceMs;
-        TForm* top = TopVisibleForm();
-        PostInput(TMsg{top ? top->Handle() : 0, WM_KEYDOWN, VK_ESCAPE, 1});
         TraceEvent("run.end", {F("ms", (long long)now)});
+        if (HackModeActive()) {
+            // Input is the framework's business there; it stops us this way.
+            RequestStop();
+        } else {
+            TForm* top = TopVisibleForm();
+            PostInput(TMsg{top ? top->Handle() : 0, WM_KEYDOWN, VK_ESCAPE, 1});
+        }
     } else if (loop.closeAt >= 0 && now >= loop.closeAt) {
         loop.closeAt = -1;
         if (Application->MainForm && !Application->Terminated()) Application->MainForm->Close();
@@ -217,6 +222,7 @@ void FireDueTimers() {
 }  // namespace
 
 void HandlePending() {
+    HandleStopRequest();
     auto sources = LoopSources();
     for (auto& [id, poll] : sources) poll();
     RunQueuedCalls();

@@ -174,7 +174,11 @@ std::string FindMusicFile(const std::string& bareName) {
 
     std::vector<fs::path> dirs = {fs::current_path(ec)};
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) dirs.push_back(exe.parent_path());
+    if (!ec) {
+        dirs.push_back(exe.parent_path());
+        // An installation moved elsewhere keeps bin/ and share/ side by side.
+        dirs.push_back(exe.parent_path().parent_path() / "share" / "zendrikss");
+    }
     dirs.push_back(ZENDRIK_DATADIR);
     for (const fs::path& dir : dirs) {
         if (dir.empty()) continue;

@@ -37,13 +37,15 @@ void NotifyVisibility(TForm* form, bool visible);
 
 // Presents what changed on the top form; called after every handler.
 void PresentChanges();
-// One pass: loop sources, queued calls, queued messages, the run deadline,
-// then the due timers (unless a timer handler is running).
+// One pass: a stop request, loop sources, queued calls, queued messages, the
+// run deadline, then the due timers (unless a timer handler is running).
 void HandlePending();
 // The program ms at which the loop next has work; -1 when only input can wake it.
 std::int64_t NextDeadline();
 // After the end: the messages still queued pass the hook, nothing else runs.
 void DispatchRemainingMessages();
 bool CallsPending();
+// A stop asked for by a signal: the stop handler runs once, here.
+void HandleStopRequest();
 
 }  // namespace platform

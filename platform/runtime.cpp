@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -24,6 +25,7 @@ std::recursive_mutex backendMutex;
 std::mutex traceMutex;
 std::FILE* traceFile = nullptr;
 std::vector<TraceRecord> traceLog;
+bool keepTraceLog = true;
 
 [[noreturn]] void BadValue(const std::string& option, const std::string& value, const char* expected) {
     throw EUsage("bad value for --" + option + ": \"" + value + "\" (" + expected + ")");
@@ -178,6 +180,23 @@ std::vector<std::string> ParseRunOptions(const std::vector<std::string>& args, R
     return rest;
 }
 
+void TakeFrameworkWindow(RunOptions& options) {
+    const char* env = std::getenv("XSCREENSAVER_WINDOW");
+    // Under a framework its window is the "root" a hack draws on.
+    if (!env || !env[0] || options.windowId) return;
+    std::string value(env);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\n')) value.pop_back();
+    try {
+        options.windowId = ParseNumber<unsigned long>("window-id", value, 1, 0xFFFFFFFFul,
+                                                      "a window id, decimal or 0x hex", true);
+        options.root = false;
+    } catch (const EUsage&) {
+        throw EUsage("bad value for XSCREENSAVER_WINDOW: \"" + value + "\" (a window id, decimal or 0x hex)");
+    }
+}
+
+bool IsHackMode(const RunOptions& options) { return options.root || options.windowId.has_value(); }
+
 namespace platform {
 
 Backend& CurrentBackend() {
@@ -251,7 +270,7 @@ void TraceEvent(const std::string& ev, std::initializer_list<TraceField> fields)
         std::fputc('\n', traceFile);
         std::fflush(traceFile);
     }
-    traceLog.push_back(TraceRecord{t, ev, std::move(line)});
+    if (keepTraceLog) traceLog.push_back(TraceRecord{t, ev, std::move(line)});
 }
 
 std::string TraceRecord::Get(const std::string& key) const {
@@ -279,4 +298,10 @@ const std::vector<TraceRecord>& TraceLog() { return traceLog; }
 void ClearTraceLog() {
     std::lock_guard<std::mutex> lock(traceMutex);
     traceLog.clear();
+}
+
+void KeepTraceLog(bool keep) {
+    std::lock_guard<std::mutex> lock(traceMutex);
+    keepTraceLog = keep;
+    if (!keep) traceLog.clear();
 }

@@ -32,6 +32,12 @@ struct EUsage : std::runtime_error {
 // names the option, and UsageText() is what to show after it.
 std::vector<std::string> ParseRunOptions(const std::vector<std::string>& args, RunOptions& out);
 std::string UsageText();
+// A screen saver framework names its window in $XSCREENSAVER_WINDOW (decimal
+// or 0x hex); it stands for --root then, and only --window-id overrides it.
+// Throws EUsage when the variable is set but names no window.
+void TakeFrameworkWindow(RunOptions& options);
+// --root, --window-id or the framework's window: hack mode.
+bool IsHackMode(const RunOptions& options);
 
 // Starts the chosen backends; the first call wins.
 void StartPlatform(const RunOptions& options);
@@ -45,7 +51,8 @@ std::int64_t ProgramMs();
 unsigned TimeSeed();
 
 // One JSON object per line for each platform event: {"t":ms,"ev":name,...}.
-// Kept in memory too, so tests can read what happened.
+// Kept in memory too, so tests can read what happened; the program itself
+// turns that off, so a long run does not grow.
 struct TraceField {
     std::string key;
     std::string json;  // already JSON-encoded value
@@ -67,3 +74,4 @@ struct TraceRecord {
 };
 const std::vector<TraceRecord>& TraceLog();
 void ClearTraceLog();
+void KeepTraceLog(bool keep);  // on by default

@@ -110,7 +110,8 @@ std::unique_ptr<TBitmap> CaptureDesktop() {
 void ShowErrorBox(const std::string& title, const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
     platform::Backend& backend = platform::CurrentBackend();
-    if (!backend.HasDisplay()) return;
+    // Under a framework nobody could click the box away: stderr is all.
+    if (!backend.HasDisplay() || HackModeActive()) return;
     backend.HideOutputWindow();  // it stays on top and would hide the box
     platform::fltk::Alert(title, message);
 }

@@ -1,6 +1,7 @@
 // System services: the cursor, the saver-running flag, the single-instance
 // guard, the desktop snapshot and the error box.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,3 +26,14 @@ std::unique_ptr<TBitmap> CaptureDesktop();
 
 // Shows an error: a message box with a display, stderr without one.
 void ShowErrorBox(const std::string& title, const std::string& message);
+
+// True when a screen saver framework gave us its window (--root,
+// --window-id or $XSCREENSAVER_WINDOW): it, not our input hook, ends the run.
+bool HackModeActive();
+
+// From now on SIGTERM and SIGINT ask the run to end. The handler only sets a
+// flag; the loop then calls onStop on the UI thread between handlers. A second
+// request ends the loop outright. Without onStop the main form is closed.
+void CatchStopSignals(std::function<void()> onStop = nullptr);
+// Asks the run to end, as those signals do (async-signal-safe).
+void RequestStop();

@@ -96,10 +96,6 @@ class DialogView {
 public:
     DialogView(TForm* form, TControlHost* host);
     Fl_Double_Window* Window() { return window_.get(); }
-    // The default button is first in the tab order: it has the focus at first.
-    void FocusDefault() {
-        if (defaultButton_) defaultButton_->take_focus();
-    }
     // Brings every widget up to its control object's state.
     void Sync();
 
@@ -108,7 +104,8 @@ private:
     void AddControl(TControl* c);
     void AddImage(TImage* image, TControl* parent);
     // Place, visibility, enabled state and caption; true when any changed.
-    bool FollowCommon(Fl_Widget* w, const TControl* c, std::string& caption, bool useCaption = true);
+    // width < 0: the control's own width.
+    bool FollowCommon(Fl_Widget* w, const TControl* c, std::string& caption, bool useCaption = true, int width = -1);
     // Runs a user's action, then shows what its handlers changed.
     void User(const std::function<void()>& action) {
         action();
@@ -137,6 +134,9 @@ DialogView::DialogView(TForm* form, TControlHost* host) : form_(form) {
     for (auto& image : form->Images()) AddImage(image.get(), host->ImageParent(image.get()));
     for (auto& c : host->Controls())
         if (!dynamic_cast<TTabControl*>(c.get()) && !dynamic_cast<TGroupBox*>(c.get())) AddControl(c.get());
+    // The default button comes first in the tab order, so it has the focus
+    // when the window opens.
+    if (defaultButton_) window_->insert(*defaultButton_, 0);
     window_->end();
     window_->callback(
         [](Fl_Widget*, void* data) {
@@ -166,11 +166,12 @@ void DialogView::Callback(Fl_Widget* w, std::function<void()> action) {
     w->callback(OnWidget, callbacks_.back().get());
 }
 
-bool DialogView::FollowCommon(Fl_Widget* w, const TControl* c, std::string& caption, bool useCaption) {
+bool DialogView::FollowCommon(Fl_Widget* w, const TControl* c, std::string& caption, bool useCaption, int width) {
     bool changed = false;
     const int x = AbsoluteLeft(c), y = AbsoluteTop(c);
-    if (w->x() != x || w->y() != y || w->w() != c->Width || w->h() != c->Height) {
-        w->resize(x, y, c->Width, c->Height);
+    if (width < 0) width = c->Width;
+    if (w->x() != x || w->y() != y || w->w() != width || w->h() != c->Height) {
+        w->resize(x, y, width, c->Height);
         changed = true;
     }
     if (Shown(c) != bool(w->visible())) {
@@ -325,13 +326,7 @@ void DialogView::AddControl(TControl* c) {
         box->box(FL_FLAT_BOX);
         box->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE);
         Add(box, [this, box, c, &caption] {
-            bool changed = FollowCommon(box, c, caption);
-            int tw = TextWidth(caption, box->labelfont(), box->labelsize());
-            if (box->w() != tw) {
-                box->size(tw, box->h());
-                changed = true;
-            }
-            return changed;
+            return FollowCommon(box, c, caption, true, TextWidth(c->Caption.get(), box->labelfont(), box->labelsize()));
         });
     }
 }
@@ -352,7 +347,7 @@ void DialogView::AddImage(TImage* image, TControl* parent) {
             changed = true;
         }
         // The preview changes every frame: only the picture itself redraws.
-        if (picture->Take(image->HasPicture() ? image->Picture() : nullptr, image->Width, image->Height) &&
+        if (shown && picture->Take(image->HasPicture() ? image->Picture() : nullptr, image->Width, image->Height) &&
             !changed)
             picture->redraw();
         return changed;
@@ -406,9 +401,7 @@ void FollowForm(TForm* form, bool visible) {
         if (auto it = PlainWindows().find(form); it != PlainWindows().end()) it->second->hide();
         return;
     }
-    bool first = !Views().count(form);
     WindowFor(form)->show();
-    if (auto it = Views().find(form); first && it != Views().end()) it->second->FocusDefault();
 }
 
 void SyncVisibleViews() {

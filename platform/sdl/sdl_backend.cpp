@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -26,8 +28,10 @@ std::intptr_t PackPoint(int x, int y) { return std::intptr_t((std::uint32_t(y & 
 
 class SdlBackend : public Backend {
 public:
-    explicit SdlBackend(const RunOptions&) {
+    explicit SdlBackend(const RunOptions& options) {
         x11::InstallQuietErrorHandler();
+        if (const char* display = std::getenv("DISPLAY"); !display || !display[0])
+            throw std::runtime_error("no display: DISPLAY is not set. Start the saver inside an X session.");
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // the saver flag decides
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -35,15 +39,30 @@ public:
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
         // The desktop snapshot and the preview are X11 work: no other driver.
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        if (IsHackMode(options)) {
+            hackWindow_ = options.root ? x11::RootWindowId() : *options.windowId;
+            int w = 0, h = 0;
+            if (!hackWindow_ || !x11::WindowSize(hackWindow_, &w, &h)) {
+                char text[96];
+                std::snprintf(text, sizeof text, "there is no window 0x%lx to draw into", hackWindow_);
+                throw std::runtime_error(text);
+            }
+        }
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-            throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
+            throw std::runtime_error(std::string("cannot open the display ") + std::getenv("DISPLAY") + ": " +
+                                     SDL_GetError());
         start_ = SDL_GetTicks64();
         wakeEvent_ = SDL_RegisterEvents(1);
+        if (hackWindow_ && !AdoptHackWindow()) {
+            std::string error = SDL_GetError();
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            throw std::runtime_error("cannot draw into the window given: " + error);
+        }
         ReadScreenSize();
     }
 
     ~SdlBackend() override {
-        if (window_) SDL_DestroyWindow(window_);
+        if (window_) SDL_DestroyWindow(window_);  // a foreign window stays
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
 
@@ -52,6 +71,7 @@ public:
     std::int64_t Now() override { return std::int64_t(SDL_GetTicks64() - start_); }
 
     void WaitEvents(std::int64_t deadline) override {
+        if (hackWindow_) WatchHackWindow();
         SDL_Event event;
         bool any = false;
         while (SDL_PollEvent(&event)) {
@@ -76,14 +96,15 @@ public:
 
     void Present(TForm* top, const std::vector<TRect>& rects, bool whole) override {
         if (!top || !IsScreenForm(top)) {
-            if (window_ && shown_) SDL_HideWindow(window_);
+            // The framework's window is not ours to hide: it keeps the last frame.
+            if (window_ && shown_ && !hackWindow_) SDL_HideWindow(window_);
             shown_ = nullptr;
             shownHandle_ = 0;
             return;
         }
-        if (!window_ && !CreateWindow()) return;
+        if (!window_ && (hackWindow_ || !CreateWindow())) return;
         if (shown_ != top) {
-            if (!shown_) {
+            if (!shown_ && !hackWindow_) {
                 SDL_ShowWindow(window_);
                 SDL_RaiseWindow(window_);
             }
@@ -120,27 +141,33 @@ public:
         *p = Point(x, y);
         return true;
     }
-    bool SetCursorPos(int x, int y) override { return SDL_WarpMouseGlobal(x, y) == 0; }
+    // In hack mode the cursor, the pointer and the saver state belong to
+    // the framework (or, on the bare root window, to the user).
+    bool SetCursorPos(int x, int y) override { return !hackWindow_ && SDL_WarpMouseGlobal(x, y) == 0; }
     void SetCursorVisible(bool visible) override {
         cursorVisible_ = visible;
-        SDL_ShowCursor(visible && !noShape_ ? SDL_ENABLE : SDL_DISABLE);
+        if (!hackWindow_) SDL_ShowCursor(visible && !noShape_ ? SDL_ENABLE : SDL_DISABLE);
     }
     void SetCursorShape(const void* shape) override {
         noShape_ = shape == nullptr;
-        SDL_ShowCursor(cursorVisible_ && !noShape_ ? SDL_ENABLE : SDL_DISABLE);
+        if (!hackWindow_) SDL_ShowCursor(cursorVisible_ && !noShape_ ? SDL_ENABLE : SDL_DISABLE);
     }
     void SetScreenSaverRunning(bool running) override {
+        if (hackWindow_) return;
         if (running) SDL_DisableScreenSaver();
         else SDL_EnableScreenSaver();
     }
     std::unique_ptr<TBitmap> CaptureDesktop() override {
+        // A framework that blanked the screen first kept a copy of it.
+        if (hackWindow_)
+            if (auto saved = x11::CaptureFrameworkScreenshot(hackWindow_)) return FitPicture(*saved, width_, height_);
         auto root = x11::CaptureRoot();
         if (!root) return FallbackDesktop(width_, height_);
         return FitPicture(*root, width_, height_);
     }
     bool HasDisplay() override { return true; }
     void HideOutputWindow() override {
-        if (window_) SDL_HideWindow(window_);
+        if (window_ && !hackWindow_) SDL_HideWindow(window_);
         shown_ = nullptr;
         shownHandle_ = 0;
     }
@@ -157,13 +184,52 @@ private:
         return true;
     }
 
+    // The framework's window becomes our screen: forms take its size.
+    bool AdoptHackWindow() {
+        window_ = SDL_CreateWindowFrom(reinterpret_cast<const void*>(std::uintptr_t(hackWindow_)));
+        return window_ != nullptr;
+    }
+
+    // SDL hears nothing of a foreign window's size; ask the server now and
+    // then, and take the window afresh at its new size.
+    void WatchHackWindow() {
+        std::int64_t now = Now();
+        if (now < nextSizeCheck_) return;
+        nextSizeCheck_ = now + kSizeCheckMs;
+        int w = 0, h = 0;
+        if (!x11::WindowSize(hackWindow_, &w, &h) || (w == width_ && h == height_) || w <= 0 || h <= 0) return;
+        if (window_) SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        if (!AdoptHackWindow()) {
+            std::fprintf(stderr, "zendrikss: cannot draw into the resized window: %s\n", SDL_GetError());
+            return;
+        }
+        ReadScreenSize();
+    }
+
     void ReadScreenSize() {
+        if (hackWindow_) {
+            int w = 0, h = 0;
+            if (window_) SDL_GetWindowSize(window_, &w, &h);
+            if (w <= 0 || h <= 0 || (w == width_ && h == height_)) return;
+            bool first = width_ == 0;
+            width_ = w;
+            height_ = h;
+            TraceEvent("screen.size", {F("width", w), F("height", h)});
+            Loop().wholePending = true;
+            if (!first)
+                Application->QueueCall([] {
+                    for (TForm* form : Application->Forms()) form->Resized();
+                });
+            return;
+        }
         int display = window_ ? std::max(SDL_GetWindowDisplayIndex(window_), 0) : 0;
         SDL_Rect bounds{0, 0, 0, 0};
         if (SDL_GetDisplayBounds(display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) bounds = {0, 0, 800, 600};
         bool changed = bounds.w != width_ || bounds.h != height_;
         width_ = bounds.w;
         height_ = bounds.h;
+        if (changed) TraceEvent("screen.size", {F("width", width_), F("height", height_)});
         if (!changed || !window_) return;
         SDL_SetWindowPosition(window_, bounds.x, bounds.y);
         SDL_SetWindowSize(window_, width_, height_);
@@ -300,6 +366,9 @@ private:
         }
     }
 
+    static constexpr std::int64_t kSizeCheckMs = 250;
+    unsigned long hackWindow_ = 0;  // the framework's window, or 0
+    std::int64_t nextSizeCheck_ = 0;
     Uint64 start_ = 0;
     Uint32 wakeEvent_ = 0;
     int width_ = 0, height_ = 0;

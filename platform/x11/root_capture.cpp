@@ -1,10 +1,12 @@
 #include "platform/x11/root_capture.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <cstdio>
 #include <mutex>
+#include <vector>
 
 namespace platform::x11 {
 
@@ -46,16 +48,13 @@ bool HoldDisplayConnection() {
     return held != nullptr;
 }
 
-std::unique_ptr<TBitmap> CaptureRoot(const std::string& name) {
-    InstallQuietErrorHandler();
-    Display* display = XOpenDisplay(name.empty() ? nullptr : name.c_str());
-    if (!display) return nullptr;
+namespace {
+
+// The pixels of a window or pixmap, w x h from (0, 0).
+std::unique_ptr<TBitmap> ReadDrawable(Display* display, Drawable drawable, unsigned w, unsigned h) {
     std::unique_ptr<TBitmap> result;
-    Window root = DefaultRootWindow(display);
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display, root, &attributes) && attributes.width > 0 && attributes.height > 0) {
-        XImage* image = XGetImage(display, root, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
-                                  AllPlanes, ZPixmap);
+    {
+        XImage* image = XGetImage(display, drawable, 0, 0, w, h, AllPlanes, ZPixmap);
         if (image) {
             result = std::make_unique<TBitmap>(image->width, image->height, clBlack);
             Channel red(image->red_mask), green(image->green_mask), blue(image->blue_mask);
@@ -79,6 +78,82 @@ std::unique_ptr<TBitmap> CaptureRoot(const std::string& name) {
             }
             XDestroyImage(image);
         }
+    }
+    return result;
+}
+
+}  // namespace
+
+std::unique_ptr<TBitmap> CaptureRoot(const std::string& name) {
+    InstallQuietErrorHandler();
+    Display* display = XOpenDisplay(name.empty() ? nullptr : name.c_str());
+    if (!display) return nullptr;
+    std::unique_ptr<TBitmap> result;
+    Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, root, &attributes) && attributes.width > 0 && attributes.height > 0)
+        result = ReadDrawable(display, root, unsigned(attributes.width), unsigned(attributes.height));
+    XCloseDisplay(display);
+    return result;
+}
+
+unsigned long RootWindowId() {
+    InstallQuietErrorHandler();
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return 0;
+    unsigned long root = DefaultRootWindow(display);
+    XCloseDisplay(display);
+    return root;
+}
+
+bool WindowSize(unsigned long id, int* width, int* height) {
+    InstallQuietErrorHandler();
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    XWindowAttributes attributes{};
+    bool ok = XGetWindowAttributes(display, Window(id), &attributes) != 0;
+    XCloseDisplay(display);
+    if (!ok) return false;
+    *width = attributes.width;
+    *height = attributes.height;
+    return true;
+}
+
+std::unique_ptr<TBitmap> CaptureFrameworkScreenshot(unsigned long window) {
+    InstallQuietErrorHandler();
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return nullptr;
+    std::unique_ptr<TBitmap> result;
+    Atom name = XInternAtom(display, "_SCREENSAVER_SCREENSHOT", True);
+    // The property sits on the framework's window, one of its parents or the root.
+    std::vector<Window> candidates;
+    for (Window w = Window(window); w && candidates.size() < 16;) {
+        candidates.push_back(w);
+        Window rootReturn = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, w, &rootReturn, &parent, &children, &count)) break;
+        if (children) XFree(children);
+        w = parent;
+    }
+    candidates.push_back(DefaultRootWindow(display));
+    for (Window w : candidates) {
+        if (name == None || result) break;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, w, name, 0, 1, False, XA_PIXMAP, &type, &format, &count, &after, &data) ==
+                Success &&
+            data && type == XA_PIXMAP && format == 32 && count == 1) {
+            Pixmap pixmap = *reinterpret_cast<Pixmap*>(data);
+            Window rootReturn;
+            int x, y;
+            unsigned pw = 0, ph = 0, border, depth;
+            if (XGetGeometry(display, pixmap, &rootReturn, &x, &y, &pw, &ph, &border, &depth) && pw && ph &&
+                depth >= 24)
+                result = ReadDrawable(display, pixmap, pw, ph);
+        }
+        if (data) XFree(data);
     }
     XCloseDisplay(display);
     return result;

@@ -17,6 +17,15 @@ std::unique_ptr<TBitmap> CaptureRoot(const std::string& display = "");
 // the connections that come and go. False when the display cannot be opened.
 bool HoldDisplayConnection();
 
+// The root window of the default screen; 0 without a display.
+unsigned long RootWindowId();
+// The size of window id; false when it names no window.
+bool WindowSize(unsigned long id, int* width, int* height);
+// The desktop as a screen saver framework saved it before it blanked the
+// screen (a pixmap named by a property on its window or the root); nullptr
+// when there is none.
+std::unique_ptr<TBitmap> CaptureFrameworkScreenshot(unsigned long window);
+
 // From now on X errors are reported on stderr and never end the process.
 void InstallQuietErrorHandler();
 

@@ -85,6 +85,9 @@ public:
         return true;
     }
     int ExitCode() const { return code_; }
+    void Signal(int signal) {
+        if (pid_ > 0 && !done_) kill(pid_, signal);
+    }
     std::string Stderr() const {
         std::ifstream in(errFile_);
         std::ostringstream ss;

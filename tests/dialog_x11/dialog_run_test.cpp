@@ -11,6 +11,7 @@
 
 #include "../app/process.h"
 #include "platform/resources.h"
+#include "x11/display_hold.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ protected:
         if (!display || !*display) GTEST_SKIP() << "needs a display (run under xvfb-run)";
         if (Output("command -v xdotool").empty() || Output("command -v import").empty())
             GTEST_SKIP() << "needs xdotool and ImageMagick's import";
+        ASSERT_TRUE(HoldDisplay()) << "cannot connect to " << display;
         for (const char* name : {"Logo", "Info", "HeadR", "Head4", "Head8"})
             if (!FindResource(name, "BITMAP")) GTEST_SKIP() << "the picture " << name << " is not built in";
         std::filesystem::create_directories(shots);
@@ -185,6 +187,8 @@ bool Sounding(const std::filesystem::path& file) {
 }
 
 TEST_F(DialogRun, TestButtonPlaysTheMusicAndStopsIt) {
+    if (!std::filesystem::exists(std::filesystem::path(ZENDRIKSS_EXE).parent_path() / "zendrikss.1"))
+        GTEST_SKIP() << "the music files are not built beside the program";
     const auto audio = dir.path / "audio.raw";
     Child run(dir, {"/c"}, true, "music", {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", audio.string()}});
     ASSERT_TRUE(WaitForDialog(run)) << run.Stderr();
