@@ -55,12 +55,10 @@ std::vector<Line> SplitLines(const std::string& data) {
     while (i < data.size()) {
         char c = data[i];
         if (c == '\r' || c == '\n') {
-            std::string eol(1, c);
-            if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n') {
-                eol = "\r\n";
-                ++i;
-            }
-            lines.push_back({cur, eol});
+            // The line's own ending, one or two characters long.
+            std::size_t eolSize = c == '\r' && i + 1 < data.size() && data[i + 1] == '\n' ? 2 : 1;
+            lines.push_back({cur, data.substr(i, eolSize)});
+            i += eolSize - 1;
             cur.clear();
         } else {
             cur += c;

@@ -261,9 +261,17 @@ TraceField F(const std::string& key, bool value) { return {key, value ? "true" :
 
 void TraceEvent(const std::string& ev, std::initializer_list<TraceField> fields) {
     std::int64_t t = ProgramMs();
-    std::string line = "{\"t\":" + std::to_string(t) + ",\"ev\":" + JsonString(ev);
-    for (const TraceField& f : fields) line += "," + JsonString(f.key) + ":" + f.json;
-    line += "}";
+    std::string line = "{\"t\":";
+    line += std::to_string(t);
+    line += ",\"ev\":";
+    line += JsonString(ev);
+    for (const TraceField& f : fields) {
+        line += ',';
+        line += JsonString(f.key);
+        line += ':';
+        line += f.json;
+    }
+    line += '}';
     std::lock_guard<std::mutex> lock(traceMutex);
     if (traceFile) {
         std::fputs(line.c_str(), traceFile);
@@ -274,7 +282,9 @@ void TraceEvent(const std::string& ev, std::initializer_list<TraceField> fields)
 }
 
 std::string TraceRecord::Get(const std::string& key) const {
-    std::string needle = "{" + JsonString(key) + ":";
+    std::string needle = "{";
+    needle += JsonString(key);
+    needle += ':';
     auto pos = line.find(needle);
     if (pos != 0) {
         needle[0] = ',';

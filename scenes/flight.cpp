@@ -55,6 +55,40 @@ void ProjectTracked(ScreenPoint& out, const Point3& p)
     ProjectPointTracked(out, p.x, p.y, p.z, ShipPos.x, ShipPos.y, ShipPos.z, ModelScale);
 }
 
+// The frame buffer's bitmap is made at the client size. A box bigger than
+// that (a ship near the eye on a small screen) grows it, in black, as far as
+// the box can reach the client: its part beyond the client's right and
+// bottom edges never shows. A box absurdly bigger than the client grows it
+// no further than twice the client's size; ClearBeyondBuffer blackens the
+// rest of the box on the screen.
+void FitFrameBuffer(TImage* image, const TRect& box, int clientW, int clientH)
+{
+    TBitmap* bmp = image->Picture();
+    const auto need = [](int used, long long reach, int client) {
+        return int(std::clamp<long long>(std::min<long long>(used, reach), 0, 2LL * client));
+    };
+    const int needW = need(image->Width, (long long)clientW - box.Left, clientW);
+    const int needH = need(image->Height, (long long)clientH - box.Top, clientH);
+    const int oldW = bmp->Width(), oldH = bmp->Height();
+    if (needW <= oldW && needH <= oldH) return;
+    const int newW = std::max(needW, oldW), newH = std::max(needH, oldH);
+    bmp->SetSize(newW, newH);
+    TCanvas* c = bmp->Canvas();
+    c->Brush.Color = clBlack;
+    c->FillRect(Rect(oldW, 0, newW, newH));
+    c->FillRect(Rect(0, oldH, oldW, newH));
+}
+
+// The part of the box on dest that the frame buffer's bitmap does not cover.
+void ClearBeyondBuffer(TCanvas* dest, const TRect& box, const TBitmap* bmp)
+{
+    const long long right = (long long)box.Left + bmp->Width(), bottom = (long long)box.Top + bmp->Height();
+    if (right >= box.Right && bottom >= box.Bottom) return;
+    dest->Brush.Color = clBlack;
+    if (right < box.Right) dest->FillRect(Rect(int(right), box.Top, box.Right, box.Bottom));
+    if (bottom < box.Bottom) dest->FillRect(Rect(box.Left, int(bottom), int(std::min<long long>(right, box.Right)), box.Bottom));
+}
+
 }  // namespace
 
 void TForm1::FormCreate()
@@ -153,7 +187,7 @@ void TForm1::Timer1Timer()
     ModelScale = 0.1f;
     TCanvas* frame = Image1->Canvas();
     frame->Brush.Color = clBlack;
-    frame->FillRect(ClientRect());
+    frame->FillRect(frame->ClipRect());
     SortFaces();
     StepLampColour(20);
 
@@ -205,17 +239,23 @@ void TForm1::Timer1Timer()
     DrawOffset = {std::abs(ProjBounds.MinX), std::abs(ProjBounds.MinY)};
     const std::int32_t newLeft = ScreenCentre.x - DrawOffset.x;
     const std::int32_t newTop = ScreenCentre.y - DrawOffset.y;
-    if (newLeft > LastShipRect.Left) DrawOffset.x += newLeft - LastShipRect.Left;
-    if (newTop > LastShipRect.Top) DrawOffset.y += newTop - LastShipRect.Top;
+    // Starting at the previous box shifts the ship right or down in the buffer.
+    const std::int32_t shiftX = std::max(0, newLeft - LastShipRect.Left);
+    const std::int32_t shiftY = std::max(0, newTop - LastShipRect.Top);
+    DrawOffset.x += shiftX;
+    DrawOffset.y += shiftY;
     const std::int32_t newRight = newLeft + w;
     const std::int32_t newBottom = newTop + h;
     const std::int32_t left = std::min(newLeft, LastShipRect.Left);
     const std::int32_t top = std::min(newTop, LastShipRect.Top);
     if (LastShipRect.Right > newRight) KeepSize.width = LastShipRect.Right - left;
     if (LastShipRect.Bottom > newBottom) KeepSize.height = LastShipRect.Bottom - top;
-    Image1->Width = std::max(w, KeepSize.width);
-    Image1->Height = std::max(h, KeepSize.height);
+    // The buffer holds the shifted ship whole, even when it grew past the
+    // margin kept from the previous frame.
+    Image1->Width = std::max(w + shiftX, KeepSize.width);
+    Image1->Height = std::max(h + shiftY, KeepSize.height);
     FlightRect = Rect(left, top, left + Image1->Width, top + Image1->Height);
+    FitFrameBuffer(Image1, FlightRect, ClientWidth(), ClientHeight());
 
     if (Cruising || SceneBackground == 3) DrawBackground();
     for (Face* face : FaceList) DrawFace(*face, frame, -1);
@@ -227,9 +267,11 @@ void TForm1::Timer1Timer()
     const TRect used = Rect(0, 0, Image1->Width, Image1->Height);
     if (SceneBackground == 3) {
         BG->Canvas()->CopyRect(FlightRect, frame, used);
+        ClearBeyondBuffer(BG->Canvas(), FlightRect, Image1->Picture());
         Canvas()->CopyRect(ClientRect(), BG->Canvas(), ClientRect());
     } else {
         Canvas()->CopyRect(FlightRect, frame, used);
+        ClearBeyondBuffer(Canvas(), FlightRect, Image1->Picture());
     }
 
     ProjBounds = {0, 0, 0, 0};

@@ -23,6 +23,7 @@ constexpr int kSettingsTabX = 90, kSettingsTabY = 18;
 constexpr int kTypeX = 8 + 152 + 16 + 40, kTypeY = 8 + 32 + 24 + 10;
 constexpr int kThemeLeftX = 8 + 288 + 8 + 6, kThemeY = 8 + 32 + 64 + 25;
 constexpr int kSoundBoxX = 8 + 288 + 8 + 8, kSoundBoxY = 8 + 184 - 2 + 8;
+constexpr int kShape1X = 8 + 152 + 40 + 8, kShape2X = 8 + 152 + 64 + 8, kShapeY = 8 + 32 + 72 + 8;
 constexpr int kTestX = 8 + 288 + 24 + 37, kTestY = 8 + 32 + 104 + 12;
 constexpr int kOkX = 280 + 36, kOkY = 264 + 12;
 constexpr int kCancelX = 360 + 36, kCancelY = 264 + 12;
@@ -77,20 +78,24 @@ protected:
 
     std::filesystem::path Ini() const { return dir.path / "config" / "ZendrikSS.ini"; }
 
-    // Waits for the dialog of this run to be on the screen.
+    // Waits for the dialog of this run to be on the screen, then gives it
+    // the keyboard focus as a window manager would: there is none here, and
+    // a window that closed before may have left the display with no focus.
     bool WaitForDialog(Child& run) {
-        return WaitFor([&] {
+        bool shown = WaitFor([&] {
             window = Output(std::string("xdotool search --onlyvisible --name '^") + kTitle + "$' 2>/dev/null");
             if (auto nl = window.find('\n'); nl != std::string::npos) window.resize(nl);
             return !window.empty() || !run.Running();
         }) && !window.empty();
+        if (shown) std::system(("xdotool windowfocus --sync " + window + " > /dev/null 2>&1").c_str());
+        return shown;
     }
     void Click(int x, int y) {
         std::system(("xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
                      std::to_string(y) + " click 1")
                         .c_str());
     }
-    // Keys go to the window under the pointer.
+    // Keys go to the focused dialog, or to a list it opened.
     void Keys(const std::string& keys) { std::system(("xdotool key --delay 30 " + keys).c_str()); }
     // Lets the program handle what was sent, then photographs the screen.
     void Shoot(const std::string& name) {
@@ -174,6 +179,30 @@ TEST_F(DialogRun, FailedSaveReportsTheErrorAndKeepsTheDialogOpen) {
     Click(kCancelX, kCancelY);
     ASSERT_TRUE(run.Wait()) << "Cancel did not close the dialog";
     EXPECT_EQ(run.ExitCode(), 0) << run.Stderr();
+}
+
+TEST_F(DialogRun, ColourShapesOpenTheChooserAndCancelChangesNothing) {
+    {
+        std::ofstream(Ini()) << "[Tilvane Screen Saver]\nType=0\n";
+    }
+    Child run(dir, {"/c"}, true);
+    ASSERT_TRUE(WaitForDialog(run)) << run.Stderr();
+    Click(kSettingsTabX, kSettingsTabY);
+    const int before = VisibleWindows();
+    Click(kShape1X, kShapeY);
+    ASSERT_TRUE(WaitFor([&] { return VisibleWindows() > before; })) << "no colour chooser";
+    Shoot("colour_chooser.png");
+    Keys("Return");  // accepts the colour it opened on: black, the first time
+    ASSERT_TRUE(WaitFor([&] { return VisibleWindows() == before; }));
+    Click(kShape2X, kShapeY);
+    ASSERT_TRUE(WaitFor([&] { return VisibleWindows() > before; })) << "no colour chooser";
+    Keys("Escape");  // cancelled: the second colour stays
+    ASSERT_TRUE(WaitFor([&] { return VisibleWindows() == before; }));
+    Click(kOkX, kOkY);
+    ASSERT_TRUE(run.Wait()) << "OK did not close the dialog";
+    auto saved = ReadSettings(Ini());
+    EXPECT_EQ(saved["Color1"], "0");
+    EXPECT_EQ(saved["Color2"], "8388608");
 }
 
 // The last bytes the disk audio driver wrote hold sound.

@@ -14,9 +14,9 @@ using namespace flighttest;
 
 namespace {
 
-// Big enough that the box never outgrows the frame buffer (the screen size):
-// the part of a box beyond it is neither cleared nor presented.
-constexpr int kW = 640, kH = 480;
+// The screen of the frame checks; a screen this size keeps the ship's box
+// on it, a smaller one lets a near ship's box outgrow the screen.
+int ScreenW = 640, ScreenH = 480;
 constexpr TColor kSentinelA = 0x00010203, kSentinelB = 0x00030201;
 
 // Detail lines take the shade a window pane had when they were drawn, which
@@ -40,9 +40,9 @@ Orientations beforeFrame;
 // every projected point lands at the screen centre plus its offset.
 void RedrawShip(TBitmap& bmp, TColor fill) {
     beforeFrame.Restore();
-    bmp.SetSize(kW, kH);
+    bmp.SetSize(ScreenW, ScreenH);
     bmp.Canvas()->Brush.Color = fill;
-    bmp.Canvas()->FillRect(Rect(0, 0, kW, kH));
+    bmp.Canvas()->FillRect(Rect(0, 0, ScreenW, ScreenH));
     const ScreenPoint saved = DrawOffset;
     DrawOffset = ScreenCentre;
     for (Face* face : FaceList) DrawFace(*face, bmp.Canvas(), -1);
@@ -51,12 +51,12 @@ void RedrawShip(TBitmap& bmp, TColor fill) {
 
 // The filled tunnel as it stands after the frame, on a fresh surface.
 void RedrawTunnel(TBitmap& bmp) {
-    bmp.SetSize(kW, kH);
+    bmp.SetSize(ScreenW, ScreenH);
     TCanvas* c = bmp.Canvas();
     c->Brush.Color = kSentinelA;
-    c->FillRect(Rect(0, 0, kW, kH));
+    c->FillRect(Rect(0, 0, ScreenW, ScreenH));
     c->Brush.Color = clWhite;
-    c->FillRect(Rect(kW / 2 - 50, kH / 2 - 50, kW / 2 + 50, kH / 2 + 50));
+    c->FillRect(Rect(ScreenW / 2 - 50, ScreenH / 2 - 50, ScreenW / 2 + 50, ScreenH / 2 + 50));
     const int n = std::clamp<int>(LoadedVortexSize, 1, 60);
     for (int r = 0; r <= 18; ++r)
         for (int p = 0; p < n; ++p) {
@@ -70,9 +70,9 @@ void RedrawTunnel(TBitmap& bmp) {
 
 // Where the background of this frame may have plotted its own pixels.
 std::vector<bool> BackgroundPoints() {
-    std::vector<bool> points(std::size_t(kW) * kH, false);
+    std::vector<bool> points(std::size_t(ScreenW) * ScreenH, false);
     auto mark = [&points](int x, int y) {
-        if (x >= 0 && x < kW && y >= 0 && y < kH) points[std::size_t(y) * kW + x] = true;
+        if (x >= 0 && x < ScreenW && y >= 0 && y < ScreenH) points[std::size_t(y) * ScreenW + x] = true;
     };
     if (SceneBackground == 0) {
         const int n = std::clamp<int>(LoadedVortexSize, 1, 60);
@@ -88,7 +88,8 @@ bool Inside(const TRect& r, int x, int y) { return x >= r.Left && x < r.Right &&
 
 struct FrameCheck {
     int wrong = 0, shipOutsideBox = 0, uncovered = 0;
-    std::string first;
+    int shipMissing = 0;  // pixels of the redrawn ship not on the form
+    std::string first, firstMissing;
 };
 
 FrameCheck CheckFrame() {
@@ -101,8 +102,8 @@ FrameCheck CheckFrame() {
     const TBitmap* form = Form1->Surface();
 
     FrameCheck out;
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
+    for (int y = 0; y < ScreenH; ++y)
+        for (int x = 0; x < ScreenW; ++x) {
             const TColor a = onA.ScanLine(y)[x];
             const bool shipHere = a == onB.ScanLine(y)[x];
             const bool inBox = Inside(FlightRect, x, y);
@@ -117,9 +118,16 @@ FrameCheck CheckFrame() {
                 }
             }
             const TColor got = form->ScanLine(y)[x];
+            const bool overShip = bg[std::size_t(y) * ScreenW + x] && !Cruising;  // fades draw the background last
+            if (shipHere && got != a && !overShip && out.shipMissing++ == 0) {
+                std::ostringstream s;
+                s << "(" << x << "," << y << ") got " << std::hex << got << " want " << a << std::dec << ", box "
+                  << FlightRect.Left << "," << FlightRect.Top << "," << FlightRect.Right << "," << FlightRect.Bottom;
+                out.firstMissing = s.str();
+            }
             if (got == want) continue;
             // The background's own pixels: under the ship in cruise, over it in fades.
-            if (bg[std::size_t(y) * kW + x] && (!ship || !Cruising)) continue;
+            if (bg[std::size_t(y) * ScreenW + x] && (!ship || !Cruising)) continue;
             if (out.wrong++ == 0) {
                 std::ostringstream s;
                 s << "(" << x << "," << y << ") got " << std::hex << got << " want " << want << std::dec
@@ -133,12 +141,12 @@ FrameCheck CheckFrame() {
 
 class FrameBox : public SaverForms {
 protected:
-    void SetUp() override { StartForms(kW, kH, 7); }
+    void SetUp() override { StartForms(ScreenW, ScreenH, 7); }
 };
 
 TEST_F(FrameBox, FormMatchesAFullRedrawThroughFadeInCruiseAndFadeOut) {
     for (int background = 0; background < 4; ++background) {
-        StartForms(kW, kH, 7 + background);
+        StartForms(ScreenW, ScreenH, 7 + background);
         StartFlight(background);
         int cutFrames = 0;
         for (int n = 1; n <= 420; ++n) {
@@ -148,13 +156,84 @@ TEST_F(FrameBox, FormMatchesAFullRedrawThroughFadeInCruiseAndFadeOut) {
             ASSERT_TRUE(Form1->Visible());
             const FrameCheck c = CheckFrame();
             ASSERT_EQ(c.wrong, 0) << "background " << background << ", frame " << n << ": " << c.first;
-            EXPECT_LT(c.uncovered, kW * kH / 100) << "background " << background << ", frame " << n;
+            EXPECT_LT(c.uncovered, ScreenW * ScreenH / 100) << "background " << background << ", frame " << n;
             if (c.shipOutsideBox) ++cutFrames;
         }
         // Reported, not judged: frames in which the box was narrower than
         // the ship (it grew while the box started at the previous one).
         RecordProperty("cut_frames_" + std::to_string(background), cutFrames);
     }
+}
+
+// When the box starts at the previous one and the ship grows past the kept
+// margin in one frame, the ship's right or bottom edge must still be drawn.
+TEST_F(FrameBox, NoEdgeOfTheShipIsCutOff) {
+    for (int background = 0; background < 4; ++background) {
+        StartForms(ScreenW, ScreenH, 3 + background);
+        StartFlight(background);
+        for (int n = 1; n <= 300; ++n) {
+            if (n == 180) Cruising = false, CruiseFrames = 0;
+            beforeFrame.Save();
+            Frame();
+            ASSERT_TRUE(Form1->Visible());
+            const FrameCheck c = CheckFrame();
+            ASSERT_EQ(c.shipMissing, 0) << "background " << background << ", frame " << n << ": " << c.firstMissing;
+        }
+    }
+}
+
+// On a small screen a near ship's box is bigger than the screen: all of the
+// box that lies on the screen is still cleared and drawn, so nothing of an
+// earlier frame stays behind.
+class SmallScreen : public FrameBox {
+protected:
+    void SetUp() override {
+        ScreenW = 480, ScreenH = 360;
+        FrameBox::SetUp();
+    }
+    void TearDown() override {
+        FrameBox::TearDown();
+        ScreenW = 640, ScreenH = 480;
+    }
+};
+
+TEST_F(SmallScreen, FormMatchesAFullRedrawWhenTheBoxOutgrowsTheScreen) {
+    for (int background = 0; background < 4; ++background) {
+        StartForms(ScreenW, ScreenH, 11 + background);
+        StarsReset = true;  // the Starfield's ship starts far and swings near, as in a fresh run
+        StartFlight(background);
+        int outgrown = 0;
+        for (int n = 1; n <= 400; ++n) {
+            beforeFrame.Save();
+            Frame();
+            ASSERT_TRUE(Form1->Visible());
+            if (FlightRect.Width() > ScreenW || FlightRect.Height() > ScreenH) ++outgrown;
+            const FrameCheck c = CheckFrame();
+            ASSERT_EQ(c.wrong, 0) << "background " << background << ", frame " << n << ": " << c.first;
+            ASSERT_EQ(c.shipMissing, 0) << "background " << background << ", frame " << n << ": " << c.firstMissing;
+        }
+        if (background == 1) {
+            EXPECT_GT(outgrown, 0) << "the Starfield's box never outgrew the screen";
+        }
+    }
+}
+
+// A ship at the eye projects far off every side: the frame still works and
+// leaves nothing behind, though the buffer cannot grow to such a box.
+TEST_F(SmallScreen, AShipAtTheEyeLeavesNoStalePixel) {
+    StarsReset = true;
+    StartFlight(1);
+    for (int n = 1; n <= 60; ++n) Frame();
+    for (int n = 1; n <= 6; ++n) {
+        if (n <= 2) ShipPos.z = -1;
+        beforeFrame.Save();
+        Frame();
+        ASSERT_TRUE(Form1->Visible());
+        const FrameCheck c = CheckFrame();
+        ASSERT_EQ(c.wrong, 0) << "frame " << n << ": " << c.first;
+    }
+    EXPECT_LE(Form1->Image1->Picture()->Width(), 2 * ScreenW);
+    EXPECT_LE(Form1->Image1->Picture()->Height(), 2 * ScreenH);
 }
 
 TEST_F(FrameBox, BoxCoversThePreviousBoxAndTheCentre) {

@@ -37,8 +37,12 @@ TEST(ErrorBox, ShowsAMessageWindowWithADisplay) {
         if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_TRUE(shown);
-    // The box closes with Return; the call then returns.
-    std::string press = "xdotool search --name '" + title + "' windowfocus --sync key Return > /dev/null 2>&1";
+    // The box closes with Return; the call then returns. The key goes in a
+    // command of its own: chained after the search, xdotool sends the release
+    // to the closed box instead of the server, and Return stays held (and
+    // repeating) for whatever runs next on this display.
+    std::string press = "xdotool search --name '" + title + "' windowfocus --sync > /dev/null 2>&1"
+                        " && xdotool key Return > /dev/null 2>&1";
     int status = 0;
     bool ended = false;
     for (int i = 0; i < 50 && !ended; ++i) {

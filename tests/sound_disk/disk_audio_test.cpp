@@ -2,11 +2,13 @@
 // disk driver writes the mixed output to a file, which the tests read back.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "media/sound.h"
 #include "platform/audio.h"
@@ -33,6 +35,11 @@ const bool kDiskDriver = [] {
 constexpr std::size_t kFramesPerSecond = mixer::kSampleRate;
 constexpr std::uint32_t kFull = 0xFFFFFFFFu;
 
+// The stand-in effects' tone: 441 Hz is 100 frames a cycle at 44100 Hz, so a
+// block of whole cycles has the tone's level whatever its phase.
+constexpr double kToneHz = 441;
+constexpr std::size_t kBlockFrames = 1000;
+
 // Reads what the device wrote since the last read.
 class DiskOutput {
 public:
@@ -54,6 +61,31 @@ public:
         EXPECT_EQ(frames, n) << "the device stopped writing";
         return std::sqrt(sum / double(n ? n : 1));
     }
+    // The typical level over the next n frames: the median of levels over
+    // blocks of whole cycles of the test tone. A block mixed before the last
+    // change, or the silence after a sound ends, is a minority that a slow
+    // or busy machine may add at either end; it does not move the median.
+    double SteadyLevel(std::size_t n) {
+        std::vector<double> levels;
+        for (std::size_t done = 0; done + kBlockFrames <= n; done += kBlockFrames) levels.push_back(Rms(kBlockFrames));
+        if (levels.empty()) return 0;
+        std::nth_element(levels.begin(), levels.begin() + std::ptrdiff_t(levels.size() / 2), levels.end());
+        return levels[levels.size() / 2];
+    }
+    // Reads on until n frames in a row are silent (or ten seconds pass).
+    void UntilQuiet(std::size_t n) {
+        std::size_t quiet = 0;
+        for (int waited = 0; waited < 500 && quiet < n; ++waited) {
+            std::ifstream in(kOutput, std::ios::binary);
+            in.seekg(read_);
+            std::int16_t frame[2];
+            while (quiet < n && in.read(reinterpret_cast<char*>(frame), sizeof frame)) {
+                read_ += std::streamoff(sizeof frame);
+                quiet = frame[0] || frame[1] ? 0 : quiet + 1;
+            }
+            if (quiet < n) std::this_thread::sleep_for(20ms);
+        }
+    }
     // Skips what is already written.
     void Catch() {
         std::error_code ec;
@@ -68,9 +100,9 @@ class DiskSound : public SaverForms {
 protected:
     static void SetUpTestSuite() {
         UseAudioBackend(&MixerAudio());
-        // Short stand-ins for the long recordings, so a level is measured
-        // over the same stretch of sound each time.
-        const auto tone = testsound::ToneWave(300, 440, 22050, 100);
+        // Steady stand-ins for the recordings, so a level is the same over
+        // any stretch of the sound; long enough to outlast a slow start.
+        const auto tone = testsound::ToneWave(2000, kToneHz, 22050, 100);
         RegisterResource("TakeOff", "WAVE", tone.data(), tone.size());
         RegisterResource("Landing", "WAVE", tone.data(), tone.size());
         // A silent sound opens the device, so it writes from now on.
@@ -89,12 +121,15 @@ protected:
     void TearDown() override {
         StopSound("TakeOff");
         StopSound("Landing");
+        // A stopped effect fades out; the next test starts in silence.
+        out_.Catch();
+        out_.UntilQuiet(kFramesPerSecond / 10);
         SaverForms::TearDown();
     }
-    // The level of the first 0.2 s of the effect just started.
+    // The level heard over 0.2 s from now, while the effect just started plays.
     double Level() {
         out_.Catch();
-        return out_.Rms(kFramesPerSecond / 5);
+        return out_.SteadyLevel(kFramesPerSecond / 5);
     }
     DiskOutput out_;
 };
