@@ -70,6 +70,11 @@ TRect Blit(TBitmap* dst, long long dx, long long dy, const TBitmap* src, long lo
     h = std::min({h, sh - sy, dh - dy});
     if (w <= 0 || h <= 0) return TRect{};
     const std::size_t bytes = std::size_t(w) * sizeof(TColor);
+    // Whole rows of equally wide bitmaps lie end to end: one block.
+    if (dst != src && w == sw && w == dw) {
+        std::memcpy(dst->ScanLine(int(dy)), src->ScanLine(int(sy)), bytes * std::size_t(h));
+        return Bounds(int(dx), int(dy), int(w), int(h));
+    }
     // Rows overlap only when both are the same bitmap; walk away from the overlap.
     if (dst == src && dy > sy) {
         for (long long r = h - 1; r >= 0; --r)
