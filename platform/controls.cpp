@@ -8,11 +8,22 @@
 
 TControl::TControl(std::string name, TControl* parent, int left, int top, int width, int height)
     : Name(std::move(name)), Parent(parent), Left(left), Top(top), Width(width), Height(height) {
-    Left.onSet([this](const int& v) { Left.store(v); Changed(); });
-    Top.onSet([this](const int& v) { Top.store(v); Changed(); });
-    Visible.onSet([this](const bool& v) { Visible.store(v); Changed(); });
-    Enabled.onSet([this](const bool& v) { Enabled.store(v); Changed(); });
-    Caption.onSet([this](const std::string& v) { Caption.store(v); Changed(); });
+    ShowOnSet(Left);
+    ShowOnSet(Top);
+    ShowOnSet(Visible);
+    ShowOnSet(Enabled);
+    ShowOnSet(Caption);
+}
+
+void TControl::ClampOnSet(Property<int>& position, const int& min, const int& max,
+                          const std::function<void()>& onChange) {
+    position.onSet([this, &position, &min, &max, &onChange](const int& v) {
+        int clamped = std::clamp(v, min, std::max(min, max));
+        if (clamped == position.get()) return;
+        position.store(clamped);
+        Changed();
+        if (onChange) onChange();
+    });
 }
 
 TComboBox::TComboBox(std::string name, TControl* parent, int left, int top, int width, int height)
@@ -45,46 +56,22 @@ void TCheckBox::UserToggle() {
 
 TTrackBar::TTrackBar(std::string name, TControl* parent, int left, int top, int width, int height)
     : TControl(std::move(name), parent, left, top, width, height) {
-    Position.onSet([this](const int& v) {
-        int clamped = std::clamp(v, Min, std::max(Min, Max));
-        if (clamped == Position.get()) return;
-        Position.store(clamped);
-        Changed();
-        if (OnChange) OnChange();
-    });
+    ClampOnSet(Position, Min, Max, OnChange);
 }
 
 TScrollBar::TScrollBar(std::string name, TControl* parent, int left, int top, int width, int height)
     : TControl(std::move(name), parent, left, top, width, height) {
-    Position.onSet([this](const int& v) {
-        int clamped = std::clamp(v, Min, std::max(Min, Max));
-        if (clamped == Position.get()) return;
-        Position.store(clamped);
-        Changed();
-        if (OnChange) OnChange();
-    });
+    ClampOnSet(Position, Min, Max, OnChange);
 }
 
 TShape::TShape(std::string name, TControl* parent, int left, int top, int width, int height)
     : TControl(std::move(name), parent, left, top, width, height) {
-    BrushColor.onSet([this](const TColor& v) { BrushColor.store(v); Changed(); });
+    ShowOnSet(BrushColor);
 }
-
-TLabel::TLabel(std::string name, TControl* parent, int left, int top, int width, int height)
-    : TControl(std::move(name), parent, left, top, width, height) {}
-
-TMemo::TMemo(std::string name, TControl* parent, int left, int top, int width, int height)
-    : TControl(std::move(name), parent, left, top, width, height) {}
-
-TGroupBox::TGroupBox(std::string name, TControl* parent, int left, int top, int width, int height)
-    : TControl(std::move(name), parent, left, top, width, height) {}
-
-TButton::TButton(std::string name, TControl* parent, int left, int top, int width, int height)
-    : TControl(std::move(name), parent, left, top, width, height) {}
 
 TTabControl::TTabControl(std::string name, TControl* parent, int left, int top, int width, int height)
     : TControl(std::move(name), parent, left, top, width, height) {
-    TabIndex.onSet([this](const int& v) { TabIndex.store(v); Changed(); });
+    ShowOnSet(TabIndex);
 }
 
 void TTabControl::UserSelect(int index) {

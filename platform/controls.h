@@ -28,6 +28,17 @@ protected:
     void Changed() {
         if (OnViewUpdate) OnViewUpdate();
     }
+    // The plain setter: keep the value and show it.
+    template <class T>
+    void ShowOnSet(Property<T>& property) {
+        property.onSet([this, &property](const T& v) {
+            property.store(v);
+            Changed();
+        });
+    }
+    // A bar's position setter: clamped into min..max; only a change is shown
+    // and fires onChange.
+    void ClampOnSet(Property<int>& position, const int& min, const int& max, const std::function<void()>& onChange);
 };
 
 // Setting ItemIndex fires nothing; a user's choice fires OnChange.
@@ -75,24 +86,24 @@ public:
 
 class TLabel : public TControl {
 public:
-    TLabel(std::string name, TControl* parent, int left, int top, int width, int height);
+    using TControl::TControl;
 };
 
 class TMemo : public TControl {
 public:
-    TMemo(std::string name, TControl* parent, int left, int top, int width, int height);
+    using TControl::TControl;
     std::vector<std::string> Lines;
     bool ReadOnly = true;
 };
 
 class TGroupBox : public TControl {
 public:
-    TGroupBox(std::string name, TControl* parent, int left, int top, int width, int height);
+    using TControl::TControl;
 };
 
 class TButton : public TControl {
 public:
-    TButton(std::string name, TControl* parent, int left, int top, int width, int height);
+    using TControl::TControl;
     std::function<void()> OnClick;
     bool Default = false, CancelKey = false;
     void Click() {

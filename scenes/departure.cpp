@@ -22,22 +22,6 @@ namespace {
 
 constexpr int kDepartShipX = 180;
 
-// The leaf on the model's positive-x side, on the form and in the composite.
-void OpenDepartureDoor(TForm2* f) {
-    const Face& wall = SideFaces[0][17];
-    const Face& strip = SideFaces[0][18];
-    const int dx = kDepartShipX + DrawOffset.x, dy = DepartShipY + DrawOffset.y;
-    const TPoint leaf[4] = {Point(wall.screenCorners[3].x + dx, wall.screenCorners[3].y + dy),
-                            Point(wall.screenCorners[2].x + dx, wall.screenCorners[2].y + dy),
-                            Point(strip.screenCorners[1].x + dx, strip.screenCorners[1].y + dy),
-                            Point(strip.screenCorners[0].x + dx, strip.screenCorners[0].y + dy)};
-    for (TCanvas* canvas : {f->Canvas(), f->Image1->Canvas()}) {
-        canvas->Brush.Color = clBlack;
-        canvas->Pen.Color = clBlack;
-        canvas->Polygon(leaf);
-    }
-}
-
 void SetUpDeparture(TForm2* f) {
     SceneHero = ChooseSceneHero();
     LoadHeroSprites(SceneHero);
@@ -45,11 +29,9 @@ void SetUpDeparture(TForm2* f) {
     f->Canvas()->CopyRect(f->ClientRect(), f->Image1->Canvas(), f->ClientRect());
     f->Timer1->Interval = 75;
 
-    const TRect ship = Bounds(kDepartShipX, DepartShipY, kCutoutWidth, kCutoutHeight);
     LampColour = 316;
-    const TRect cut = Rect(0, 0, kCutoutWidth, kCutoutHeight);
-    f->Image3->Canvas()->CopyRect(cut, f->Image1->Canvas(), ship);
-    f->Image4->Canvas()->CopyRect(cut, f->Image1->Canvas(), ship);
+    CopyUnderShip(f->Image3, f->Image1->Canvas(), kDepartShipX, DepartShipY);
+    CopyUnderShip(f->Image4, f->Image1->Canvas(), kDepartShipX, DepartShipY);
 
     TurnShipModel(330);
     RenderShipCutout(f->Image3);
@@ -91,31 +73,18 @@ void TForm2::Timer1Timer() {
         if (DepartTicks == 2) DepartFrame = 5;
         if (DepartTicks == 4) {
             DepartFrame = 1;
-            OpenDepartureDoor(this);
+            // the leaf on the model's positive-x side
+            PaintOpenDoor(this, kDepartShipX, DepartShipY, 3, 2);
         }
         if (DepartTicks == 6) {
             DepartStopX = 183;
             SceneState = 0;
         }
         break;
-    case 2: {  // dematerialising
+    case 2:  // dematerialising
         BeginTakeOffSound(TakeOffVolume);
         Timer1->Interval = 1;
-        Canvas()->Draw(kDepartShipX, DepartShipY, (DepartCountdown >= 1 ? Image3 : Image4)->Picture());
-        StepLampColour(33);
-        if (DepartCountdown > 0) {
-            PixelFadeStep(Image3, CutoutCurrent, CutoutTarget, DepartCountdown);
-            // The lamp keeps flashing until the last step.
-            if (DepartCountdown > 1) {
-                DrawFace(SideFaces[0][42], Image3->Canvas(), -1);
-                DrawFace(SideFaces[1][42], Image3->Canvas(), -1);
-            }
-            TakeOffVolumeStep(TakeOffVolume, DepartCountdown);
-        }
-        if (DepartCountdown == -5) EndTakeOffSound(TakeOffVolume);
-        const std::int32_t before = DepartCountdown;
-        DepartCountdown -= 1;
-        if (before < -50) {
+        if (!FadeShipAway(this, kDepartShipX, DepartShipY, DepartCountdown, TakeOffVolume, 1)) {
             StarsReset = true;
             Form1->Show();
             EnableFlightScene();
@@ -124,7 +93,6 @@ void TForm2::Timer1Timer() {
             return;
         }
         break;
-    }
     default: break;
     }
 

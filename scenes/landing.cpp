@@ -63,12 +63,10 @@ void SetUpLanding(TForm2* f) {
     BuildShipModel();
     TurnShipModel(30);
 
-    const TRect ship = Bounds(ShipX, ShipY, kCutoutWidth, kCutoutHeight);
     LampColour = 316;
     LampRising = true;
-    const TRect cut = Rect(0, 0, kCutoutWidth, kCutoutHeight);
-    f->Image3->Canvas()->CopyRect(cut, f->BG->Canvas(), ship);
-    f->Image4->Canvas()->CopyRect(cut, f->BG->Canvas(), ship);
+    CopyUnderShip(f->Image3, f->BG->Canvas(), ShipX, ShipY);
+    CopyUnderShip(f->Image4, f->BG->Canvas(), ShipX, ShipY);
     RenderShipCutout(f->Image3);
     // The composite holds the ship already; the screen does not yet.
     f->Image1->Canvas()->Draw(ShipX, ShipY, f->Image3->Picture());
@@ -80,11 +78,6 @@ void SetUpLanding(TForm2* f) {
     ReadCutout(f->Image4, CutoutCurrent);
     TraceEvent("scene.landing", {F("hero", SceneHero), F("visitor", MonsterKind), F("companion", CompanionScene),
                                  F("x", ShipX), F("y", ShipY)});
-}
-
-void DrawLamp(TImage* image) {
-    DrawFace(SideFaces[0][42], image->Canvas(), -1);
-    DrawFace(SideFaces[3][42], image->Canvas(), -1);
 }
 
 void Materialise(TForm2* f) {
@@ -102,30 +95,14 @@ void Materialise(TForm2* f) {
     }
     LandingVolumeStep(LandingVolume, SceneCountdown);
     PixelFadeStep(f->Image4, CutoutCurrent, CutoutTarget, SceneCountdown);
-    if (SceneCountdown > 1) DrawLamp(f->Image4);
-}
-
-// The leaf on the model's negative-x side; the hero comes out at its edge.
-void OpenLandingDoor(TForm2* f) {
-    const Face& wall = SideFaces[0][17];
-    const Face& strip = SideFaces[0][18];
-    const int dx = ShipX + DrawOffset.x, dy = ShipY + DrawOffset.y;
-    const TPoint leaf[4] = {Point(wall.screenCorners[0].x + dx, wall.screenCorners[0].y + dy),
-                            Point(wall.screenCorners[1].x + dx, wall.screenCorners[1].y + dy),
-                            Point(strip.screenCorners[1].x + dx, strip.screenCorners[1].y + dy),
-                            Point(strip.screenCorners[0].x + dx, strip.screenCorners[0].y + dy)};
-    for (TCanvas* canvas : {f->Canvas(), f->Image1->Canvas()}) {
-        canvas->Brush.Color = clBlack;
-        canvas->Pen.Color = clBlack;
-        canvas->Polygon(leaf);
-    }
-    HeroX = leaf[3].x;
+    if (SceneCountdown > 1) DrawLamp(f->Image4, 3);
 }
 
 void WaitAtDoor(TForm2* f) {
     SceneCountdown -= 1;
     if (SceneCountdown >= 0) return;
-    OpenLandingDoor(f);
+    // the leaf on the model's negative-x side; the hero comes out at its edge
+    HeroX = PaintOpenDoor(f, ShipX, ShipY, 0, 1).x;
     SceneState = 5;
     f->Timer2->Interval = 20;
     SceneCountdown = 61;
@@ -175,10 +152,8 @@ void GlanceOrShoot(TForm2* f) {
 void Withdraw(TForm2* f) {
     if (PeepFrame >= 5) {
         SceneState = 2;
-        const TRect ship = Bounds(ShipX, ShipY, kCutoutWidth, kCutoutHeight);
-        const TRect cut = Rect(0, 0, kCutoutWidth, kCutoutHeight);
-        f->Image3->Canvas()->CopyRect(cut, f->Canvas(), ship);
-        f->Image4->Canvas()->CopyRect(cut, f->BG->Canvas(), ship);
+        CopyUnderShip(f->Image3, f->Canvas(), ShipX, ShipY);
+        CopyUnderShip(f->Image4, f->BG->Canvas(), ShipX, ShipY);
         ReadCutout(f->Image4, CutoutTarget);
         ReadCutout(f->Image3, CutoutCurrent);
         SceneCountdown = ConfigFrm->SpeedBar->Position;
@@ -199,17 +174,7 @@ bool Dematerialise(TForm2* f) {
     // ship has gone; until then the fade runs as fast as it can.
     const bool slow = SceneCountdown < 0 && (MonsterKind >= 2 || CompanionScene);
     f->Timer2->Interval = slow ? 75 : 1;
-    f->Canvas()->Draw(ShipX, ShipY, (SceneCountdown >= 1 ? f->Image3 : f->Image4)->Picture());
-    StepLampColour(33);
-    if (SceneCountdown > 0) {
-        PixelFadeStep(f->Image3, CutoutCurrent, CutoutTarget, SceneCountdown);
-        if (SceneCountdown > 1) DrawLamp(f->Image3);
-        TakeOffVolumeStep(LandingVolume, SceneCountdown);
-    }
-    if (SceneCountdown == -5) EndTakeOffSound(LandingVolume);
-    const std::int32_t before = SceneCountdown;
-    SceneCountdown -= 1;
-    if (before < -50) {
+    if (!FadeShipAway(f, ShipX, ShipY, SceneCountdown, LandingVolume, 3)) {
         Form1->Show();
         f->Timer2->Enabled = false;
         StarsReset = true;

@@ -46,6 +46,49 @@ void ReadCutout(TImage* image, Cutout& cutout) {
         for (int r = 0; r < kCutoutHeight; ++r) cutout[c][r] = canvas->Pixel(c, r);
 }
 
+void CopyUnderShip(TImage* image, TCanvas* from, std::int32_t x, std::int32_t y) {
+    image->Canvas()->CopyRect(Rect(0, 0, kCutoutWidth, kCutoutHeight), from,
+                              Bounds(x, y, kCutoutWidth, kCutoutHeight));
+}
+
+TPoint PaintOpenDoor(TForm2* f, std::int32_t x, std::int32_t y, int wallCorner0, int wallCorner1) {
+    const Face& wall = SideFaces[0][17];
+    const Face& strip = SideFaces[0][18];
+    const int dx = x + DrawOffset.x, dy = y + DrawOffset.y;
+    const TPoint leaf[4] = {
+        Point(wall.screenCorners[wallCorner0].x + dx, wall.screenCorners[wallCorner0].y + dy),
+        Point(wall.screenCorners[wallCorner1].x + dx, wall.screenCorners[wallCorner1].y + dy),
+        Point(strip.screenCorners[1].x + dx, strip.screenCorners[1].y + dy),
+        Point(strip.screenCorners[0].x + dx, strip.screenCorners[0].y + dy)};
+    for (TCanvas* canvas : {f->Canvas(), f->Image1->Canvas()}) {
+        canvas->Brush.Color = clBlack;
+        canvas->Pen.Color = clBlack;
+        canvas->Polygon(leaf);
+    }
+    return leaf[3];
+}
+
+void DrawLamp(TImage* image, int side) {
+    DrawFace(SideFaces[0][42], image->Canvas(), -1);
+    DrawFace(SideFaces[side][42], image->Canvas(), -1);
+}
+
+bool FadeShipAway(TForm2* f, std::int32_t x, std::int32_t y, std::int32_t& countdown, TakeOffEnvelope& volume,
+                  int lampSide) {
+    f->Canvas()->Draw(x, y, (countdown >= 1 ? f->Image3 : f->Image4)->Picture());
+    StepLampColour(33);
+    if (countdown > 0) {
+        PixelFadeStep(f->Image3, CutoutCurrent, CutoutTarget, countdown);
+        // The lamp keeps flashing until the last step.
+        if (countdown > 1) DrawLamp(f->Image3, lampSide);
+        TakeOffVolumeStep(volume, countdown);
+    }
+    if (countdown == -5) EndTakeOffSound(volume);
+    const std::int32_t before = countdown;
+    countdown -= 1;
+    return before >= -50;
+}
+
 std::int32_t RandomOffset(std::int32_t span) { return span > 0 ? rand() % span : 0; }
 
 void EnableFlightScene() {

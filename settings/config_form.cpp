@@ -8,11 +8,20 @@ namespace {
 
 template <class T>
 T* Make(std::vector<std::unique_ptr<TControl>>& all, const char* name, TControl* parent, int l, int t, int w,
-        int h) {
+        int h, const char* caption = nullptr) {
     auto c = std::make_unique<T>(name, parent, l, t, w, h);
+    if (caption) c->Caption = caption;
     T* raw = c.get();
     all.push_back(std::move(c));
     return raw;
+}
+
+// The position goes last: it is clamped into the range.
+template <class Bar>
+void SetRange(Bar* bar, int min, int max, int position) {
+    bar->Min = min;
+    bar->Max = max;
+    bar->Position = position;
 }
 
 }  // namespace
@@ -47,10 +56,8 @@ TConfigFrm::TConfigFrm() : TForm("ConfigFrm") {
     Image1 = PlaceImage("Image1", TabControl1, 312, 16, 105, 105, false);
     Image2 = PlaceImage("Image2", TabControl1, 312, 24, 105, 105, true);
 
-    Label3 = Make<TLabel>(c, "Label3", TabControl1, 16, 128, 60, 13);
-    Label3->Caption = "Version " ZENDRIK_VERSION;
-    Label4 = Make<TLabel>(c, "Label4", TabControl1, 80, 128, 80, 13);
-    Label4->Caption = "December 2026";
+    Label3 = Make<TLabel>(c, "Label3", TabControl1, 16, 128, 60, 13, "Version " ZENDRIK_VERSION);
+    Label4 = Make<TLabel>(c, "Label4", TabControl1, 80, 128, 80, 13, "Dec 2026");
 
     Memo1 = Make<TMemo>(c, "Memo1", TabControl1, 8, 160, 409, 73);
     Memo1->Lines = {
@@ -67,79 +74,54 @@ TConfigFrm::TConfigFrm() : TForm("ConfigFrm") {
     };
     Memo1->ReadOnly = true;
 
-    GroupBox3 = Make<TGroupBox>(c, "GroupBox3", TabControl1, 16, 144, 121, 89);
-    GroupBox3->Caption = "Oskel";
+    GroupBox3 = Make<TGroupBox>(c, "GroupBox3", TabControl1, 16, 144, 121, 89, "Oskel");
     Head = PlaceImage("Head", GroupBox3, 42, 16, 36, 36, true);
     Oskel = Make<TComboBox>(c, "Oskel", GroupBox3, 16, 57, 89, 21);
     Oskel->Items = {"Random", "Fourth", "Eighth", "Random"};
 
-    GroupBox2 = Make<TGroupBox>(c, "GroupBox2", TabControl1, 288, 32, 121, 145);
-    GroupBox2->Caption = "Music";
-    MusicBox = Make<TCheckBox>(c, "MusicBox", GroupBox2, 16, 24, 73, 17);
-    MusicBox->Caption = "Enabled";
-    Label7 = Make<TLabel>(c, "Label7", GroupBox2, 16, 48, 36, 13);
-    Label7->Caption = "Theme:";
+    GroupBox2 = Make<TGroupBox>(c, "GroupBox2", TabControl1, 288, 32, 121, 145, "Music");
+    MusicBox = Make<TCheckBox>(c, "MusicBox", GroupBox2, 16, 24, 73, 17, "Enabled");
+    Label7 = Make<TLabel>(c, "Label7", GroupBox2, 16, 48, 36, 13, "Theme:");
     Label5 = Make<TLabel>(c, "Label5", GroupBox2, 56, 48, 40, 13);
     TrackBar1 = Make<TTrackBar>(c, "TrackBar1", GroupBox2, 8, 64, 105, 41);
-    TrackBar1->Min = 0;
-    TrackBar1->Max = 4;
     TrackBar1->PageSize = 1;
     TrackBar1->Frequency = 1;
-    TrackBar1->Position = 4;
-    TestBtn = Make<TBitBtn>(c, "TestBtn", GroupBox2, 24, 104, 75, 25);
-    TestBtn->Caption = "Test";
+    SetRange(TrackBar1, 0, 4, 4);
+    TestBtn = Make<TBitBtn>(c, "TestBtn", GroupBox2, 24, 104, 75, 25, "Test");
     TestBtn->GlyphResource = "TestGlyph";
 
-    GroupBox1 = Make<TGroupBox>(c, "GroupBox1", TabControl1, 152, 32, 121, 201);
-    GroupBox1->Caption = "Display";
+    GroupBox1 = Make<TGroupBox>(c, "GroupBox1", TabControl1, 152, 32, 121, 201, "Display");
     Type1 = Make<TComboBox>(c, "Type1", GroupBox1, 16, 24, 89, 21);
     Type1->Items = {"Vortex", "Starfield", "Space", "Solid Vortex", "Random"};
-    Label6 = Make<TLabel>(c, "Label6", GroupBox1, 24, 56, 72, 13);
-    Label6->Caption = "Vortex Colours:";
+    Label6 = Make<TLabel>(c, "Label6", GroupBox1, 24, 56, 72, 13, "Vortex Colours:");
     Label6->Visible = false;
-    IncludeSV = Make<TCheckBox>(c, "IncludeSV", GroupBox1, 16, 56, 61, 17);
-    IncludeSV->Caption = "Include";
-    Label9 = Make<TLabel>(c, "Label9", GroupBox1, 33, 72, 60, 13);
-    Label9->Caption = "Solid Vortex";
+    IncludeSV = Make<TCheckBox>(c, "IncludeSV", GroupBox1, 16, 56, 61, 17, "Include");
+    Label9 = Make<TLabel>(c, "Label9", GroupBox1, 33, 72, 60, 13, "Solid Vortex");
     Shape1 = Make<TShape>(c, "Shape1", GroupBox1, 40, 72, 17, 17);
     Shape1->Visible = false;
     Shape2 = Make<TShape>(c, "Shape2", GroupBox1, 64, 72, 17, 17);
     Shape2->Visible = false;
-    Label1 = Make<TLabel>(c, "Label1", GroupBox1, 24, 96, 58, 13);
-    Label1->Caption = "Vortex Size:";
-    Label2 = Make<TLabel>(c, "Label2", GroupBox1, 88, 96, 12, 13);
-    Label2->Caption = "00";
+    Label1 = Make<TLabel>(c, "Label1", GroupBox1, 24, 96, 58, 13, "Vortex Size:");
+    Label2 = Make<TLabel>(c, "Label2", GroupBox1, 88, 96, 12, 13, "00");
     VSizeBar = Make<TScrollBar>(c, "VSizeBar", GroupBox1, 16, 112, 89, 16);
-    VSizeBar->Min = 6;
-    VSizeBar->Max = 60;
-    VSizeBar->Position = 30;
+    SetRange(VSizeBar, 6, 60, 30);
     VSizeBar2 = Make<TScrollBar>(c, "VSizeBar2", GroupBox1, 16, 112, 89, 17);
-    VSizeBar2->Min = 6;
-    VSizeBar2->Max = 60;
-    VSizeBar2->Position = 30;
-    Scattered = Make<TCheckBox>(c, "Scattered", GroupBox1, 24, 136, 65, 17);
-    Scattered->Caption = "Unstable";
-    Label8 = Make<TLabel>(c, "Label8", GroupBox1, 18, 156, 88, 13);
-    Label8->Caption = "Materialize Speed";
+    SetRange(VSizeBar2, 6, 60, 30);
+    Scattered = Make<TCheckBox>(c, "Scattered", GroupBox1, 24, 136, 65, 17, "Unstable");
+    Label8 = Make<TLabel>(c, "Label8", GroupBox1, 18, 156, 88, 13, "Materialize Speed");
     SpeedBar = Make<TScrollBar>(c, "SpeedBar", GroupBox1, 16, 172, 89, 16);
-    SpeedBar->Min = 10;
-    SpeedBar->Max = 90;
     SpeedBar->LargeChange = 10;
-    SpeedBar->Position = 20;
+    SetRange(SpeedBar, 10, 90, 20);
 
     GroupBox4 = Make<TGroupBox>(c, "GroupBox4", TabControl1, 288, 184, 121, 49);
-    SoundBox = Make<TCheckBox>(c, "SoundBox", GroupBox4, 8, -2, 57, 17);
-    SoundBox->Caption = "Sounds";
+    SoundBox = Make<TCheckBox>(c, "SoundBox", GroupBox4, 8, -2, 57, 17, "Sounds");
     SoundBox->Checked = true;
-    VolBox = Make<TCheckBox>(c, "VolBox", GroupBox4, 16, 20, 97, 17);
-    VolBox->Caption = "Volume Effects";
+    VolBox = Make<TCheckBox>(c, "VolBox", GroupBox4, 16, 20, 97, 17, "Volume Effects");
     VolBox->Checked = true;
 
-    OK = Make<TButton>(c, "OK", nullptr, 280, 264, 73, 25);
-    OK->Caption = "OK";
+    OK = Make<TButton>(c, "OK", nullptr, 280, 264, 73, 25, "OK");
     OK->Default = true;
-    Cancel = Make<TButton>(c, "Cancel", nullptr, 360, 264, 73, 25);
-    Cancel->Caption = "Cancel";
+    Cancel = Make<TButton>(c, "Cancel", nullptr, 360, 264, 73, 25, "Cancel");
     Cancel->CancelKey = true;
 
     Timer1 = AddTimer("Timer1", 1, false);

@@ -1,8 +1,8 @@
-"""Drawing kit shared by the room and dialog pictures: a pixel canvas with
+"""Drawing kit shared by the picture modules: a pixel canvas with
 hard-edged shapes (no blending anywhere, so masks stay exact) and our own
 pixel lettering.
 
-Imported by room.py and dialog.py; it draws nothing by itself.
+Imported by the drawing modules beside it; it draws nothing by itself.
 """
 
 

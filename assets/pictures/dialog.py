@@ -38,6 +38,13 @@ BRASS = (200, 154, 64)
 BRASS_HI = (240, 206, 116)
 BRASS_GLINT = (255, 240, 190)
 
+# The dialog's face colour. The version and date labels sit on the foot of
+# the logo and the information picture, so those rows are plain face: the
+# labels then read on the same ground as every other caption.
+DIALOG_FACE = (212, 208, 200)
+LOGO_FOOT = 104
+INFO_FOOT = 96
+
 
 def ship(cv, x0, y0, w, h, detail=True):
     """The ship standing with its feet on row y0 + h - 1, lit from the upper
@@ -191,7 +198,7 @@ def logo():
     # the name plate over the foot of the ring
     word = "ZENDRIK"
     tw = kit.text_width(word, scale=2, gap=1)
-    px0, py0 = int(cx - tw / 2) - 6, 84
+    px0, py0 = int(cx - tw / 2) - 6, 82
     plate = (px0, py0, px0 + tw + 11, py0 + 21)
     cv.bevel(*plate, BRASS_HI, BRASS, BRASS_DK, BRASS_LINE)
     cv.rect(plate[0] + 3, plate[1] + 3, plate[2] - 3, plate[3] - 3, SHIP_LINE)
@@ -200,6 +207,7 @@ def logo():
         cv.put(x + 1, y + 1, SHIP_DK)   # a drop shadow to the lower right
     for x, y in letters:
         cv.put(x, y, PANE if (y - py0) < 10 else SHIP_GLINT)
+    cv.rect(0, LOGO_FOOT, s - 1, s - 1, DIALOG_FACE)
     return cv
 
 
@@ -228,6 +236,7 @@ def info():
         x = 150 - k * 9
         y = 92 - int(4 * math.sin(k * 0.7))
         cv.put(x, y, STAR_DIM if k % 2 else SHIP_GLINT)
+    cv.rect(0, INFO_FOOT, w - 1, h - 1, DIALOG_FACE)
     return cv
 
 

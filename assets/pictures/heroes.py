@@ -8,6 +8,14 @@ highlight along the edges that face the light (upper left) and a shadow band
 along the lower right edges. Mirrored figures are built mirrored and then lit,
 so the light still comes from the upper left.
 """
+import importlib.util
+import math
+import os
+
+_kit_source = importlib.util.spec_from_file_location(
+    "zendrik_pixelkit", os.path.join(os.path.dirname(os.path.abspath(__file__)), "_pixelkit.py"))
+kit = importlib.util.module_from_spec(_kit_source)
+_kit_source.loader.exec_module(kit)
 
 CELL_W, CELL_H = 100, 120
 PEEP_W, PEEP_H = 62, 99
@@ -19,35 +27,7 @@ HI, BASE, SHADE, LINE = 0, 1, 2, 3
 
 # ---------------------------------------------------------------- shapes
 
-def polygon(points):
-    """Pixels whose centres lie inside the polygon (even-odd rule)."""
-    ys = [p[1] for p in points]
-    out = set()
-    n = len(points)
-    for y in range(int(min(ys)) - 1, int(max(ys)) + 2):
-        cy = y + 0.5
-        xs = []
-        for i in range(n):
-            (x0, y0), (x1, y1) = points[i], points[(i + 1) % n]
-            if (y0 <= cy < y1) or (y1 <= cy < y0):
-                xs.append(x0 + (cy - y0) * (x1 - x0) / (y1 - y0))
-        xs.sort()
-        for a, b in zip(xs[::2], xs[1::2]):
-            for x in range(int(a + 0.5), int(b + 0.5)):
-                out.add((x, y))
-    return out
-
-
-def ellipse(cx, cy, rx, ry):
-    """Pixels inside an axis-aligned ellipse; centres may be half-integers."""
-    out = set()
-    for y in range(int(cy - ry) - 1, int(cy + ry) + 2):
-        for x in range(int(cx - rx) - 1, int(cx + rx) + 2):
-            dx = (x + 0.5 - cx) / rx
-            dy = (y + 0.5 - cy) / ry
-            if dx * dx + dy * dy <= 1.0:
-                out.add((x, y))
-    return out
+polygon, ellipse = kit.polygon, kit.ellipse
 
 
 def limb(p0, p1, w0, w1):
@@ -72,26 +52,6 @@ def limb(p0, p1, w0, w1):
 def rect(x0, y0, x1, y1):
     """Pixels of the inclusive rectangle."""
     return {(x, y) for y in range(y0, y1 + 1) for x in range(x0, x1 + 1)}
-
-
-def line(p0, p1):
-    """A one-pixel line (Bresenham)."""
-    (x0, y0), (x1, y1) = [(int(round(a)), int(round(b))) for a, b in (p0, p1)]
-    dx, dy = abs(x1 - x0), -abs(y1 - y0)
-    sx, sy = (1 if x0 < x1 else -1), (1 if y0 < y1 else -1)
-    err = dx + dy
-    out = []
-    while True:
-        out.append((x0, y0))
-        if (x0, y0) == (x1, y1):
-            return out
-        e2 = 2 * err
-        if e2 >= dy:
-            err += dy
-            x0 += sx
-        if e2 <= dx:
-            err += dx
-            y0 += sy
 
 
 # ---------------------------------------------------------------- canvas
@@ -220,7 +180,6 @@ def foot_shape(shape, ankle, pitch, ground):
     pitch > 0 lifts the toe (heel strike), < 0 the heel (push-off); a
     grounded shoe is moved down so its lowest pixel row is `ground`.
     Returns (shoe pixels, the ankle point actually used)."""
-    import math
     c, s = math.cos(math.radians(pitch)), math.sin(math.radians(pitch))
     pts = [(x * c + y * s, -x * s + y * c) for x, y in shape]
     drop = 0
@@ -447,9 +406,8 @@ def fourth_peeper(shift, door=True):
     cv.paint(polygon([on(x, y) for x, y in
                       [(20, 27), (28, 24), (33, 31), (38, 24), (45, 27), (43, 32),
                        (33, 35), (22, 32)]]), 'collar', shade=1, light=1)
-    for p0, p1 in ((on(33, 35), on(31, 70)),):
-        for x, y in line(p0, p1):
-            cv.put(x, y, ('jacket', SHADE))
+    for x, y in kit.line(*on(33, 35), *on(31, 70)):
+        cv.put(x, y, ('jacket', SHADE))
     cv.paint(polygon([on(x, y) for x, y in [(36, 40), (44, 40), (44, 49), (36, 49)]]),
              'jacket', shade=1, light=1)
     cv.paint(polygon([on(x, y) for x, y in [(35, 38), (45, 38), (45, 42), (35, 42)]]),
@@ -596,7 +554,7 @@ def eighth_torso(cv, hem):
     cv.paint(rect(45, 59, 53, 61), 'coat', shade=1, light=1, dim=1)     # pocket flap
     for y in (30, 37, 44, 56, 64, 71):
         cv.put(57, y, ('coat', LINE))
-    for x, y in line((58, 26), (54, 33)):                                # storm flap
+    for x, y in kit.line(58, 26, 54, 33):                                # storm flap
         cv.put(x, y, ('coat', SHADE))
 
 
@@ -719,7 +677,7 @@ def fourth_portrait():
     cv.paint(rect(13, 22, 23, 30), 'skin', shade=2, light=0, dim=1)
     cv.paint(polygon([(7, 28), (13, 25), (18, 32), (23, 25), (29, 28), (27, 33),
                       (18, 36), (9, 33)]), 'collar', shade=1, light=1)
-    for x, y in line((18, 35), (18, 40)):
+    for x, y in kit.line(18, 35, 18, 40):
         cv.put(x, y, ('jacket', SHADE))
     cv.paint(ellipse(7.5, 17.5, 2, 3) | ellipse(28.5, 17.5, 2, 3), 'skin', shade=1, light=1)
     head = ellipse(18, 13.5, 10.5, 10.5) | ellipse(18, 18.5, 9.5, 9)

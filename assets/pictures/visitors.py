@@ -4,7 +4,14 @@ Everything is drawn from simple shapes (ellipses, polygons, tubes) that are shad
 the upper left, then given hand-placed details. Each picture keeps to 15 colours plus the transparent key.
 """
 
+import importlib.util
 import math
+import os
+
+_kit_source = importlib.util.spec_from_file_location(
+    "zendrik_pixelkit", os.path.join(os.path.dirname(os.path.abspath(__file__)), "_pixelkit.py"))
+kit = importlib.util.module_from_spec(_kit_source)
+_kit_source.loader.exec_module(kit)
 
 CELL_W, CELL_H = 100, 120
 
@@ -15,30 +22,14 @@ LIGHT = (_lx / _ln, _ly / _ln, _lz / _ln)
 
 # ---------------------------------------------------------------- canvas and shapes
 
-class Canvas:
+class Canvas(kit.Canvas):
     def __init__(self, w=CELL_W, h=CELL_H, fill=None):
-        self.w, self.h = w, h
-        self.px = [[fill] * w for _ in range(h)]
+        super().__init__(w, h, fill)
 
-    def inside(self, x, y):
-        return 0 <= x < self.w and 0 <= y < self.h
-
-    def put(self, x, y, colour):
-        if self.inside(x, y):
-            self.px[y][x] = colour
-
-    def get(self, x, y):
-        return self.px[y][x] if self.inside(x, y) else None
-
-    def paint(self, mask, colour):
-        for x, y in mask:
-            self.put(x, y, colour)
+    paint = kit.Canvas.fill
 
     def opaque(self):
         return {(x, y) for y in range(self.h) for x in range(self.w) if self.px[y][x] is not None}
-
-    def rows(self):
-        return [list(r) for r in self.px]
 
 
 def ellipse(cx, cy, rx, ry):
@@ -93,22 +84,7 @@ def rect(x0, y0, x1, y1):
 
 
 def line(x0, y0, x1, y1):
-    """A one-pixel Bresenham line."""
-    out = set()
-    dx, dy = abs(x1 - x0), -abs(y1 - y0)
-    sx, sy = (1 if x0 < x1 else -1), (1 if y0 < y1 else -1)
-    err = dx + dy
-    while True:
-        out.add((x0, y0))
-        if x0 == x1 and y0 == y1:
-            return out
-        e2 = 2 * err
-        if e2 >= dy:
-            err += dy
-            x0 += sx
-        if e2 <= dx:
-            err += dx
-            y0 += sy
+    return set(kit.line(x0, y0, x1, y1))
 
 
 def polyline(points):
@@ -118,10 +94,7 @@ def polyline(points):
     return out
 
 
-def edge(mask):
-    """The pixels of a mask that touch the outside (4-neighbourhood)."""
-    return {(x, y) for x, y in mask
-            if (x - 1, y) not in mask or (x + 1, y) not in mask or (x, y - 1) not in mask or (x, y + 1) not in mask}
+edge = kit.rim  # the pixels of a mask that touch the outside
 
 
 # ---------------------------------------------------------------- lighting

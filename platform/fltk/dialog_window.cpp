@@ -23,6 +23,7 @@
 #include "platform/backend.h"
 #include "platform/controls.h"
 #include "platform/fltk/dialog_widgets.h"
+#include "platform/program_icon.h"
 #include "platform/resources.h"
 
 namespace {
@@ -310,7 +311,16 @@ void DialogView::AddControl(TControl* c) {
             glyphs_.push_back(std::move(glyph));
         }
         Callback(button, [bitBtn] { bitBtn->Click(); });
-        Add(button, [this, button, bitBtn, &caption] { return FollowCommon(button, bitBtn, caption); });
+        Add(button, [this, button, bitBtn, &caption] {
+            bool changed = FollowCommon(button, bitBtn, caption, false);
+            if (caption != bitBtn->Caption.get()) {
+                caption = bitBtn->Caption.get();
+                // A space keeps the text off the glyph beside it.
+                button->copy_label((button->image() ? " " + caption : caption).c_str());
+                changed = true;
+            }
+            return changed;
+        });
     } else if (auto* plain = dynamic_cast<TButton*>(c)) {
         auto* button = new Fl_Button(x, y, w, h);
         if (plain->Default) {
@@ -322,9 +332,12 @@ void DialogView::AddControl(TControl* c) {
     } else {
         // Labels, and anything else that only shows its caption: as wide as
         // the caption and painted in the face colour, over whatever is below.
+        // The text starts at the control's left edge, as the layout places
+        // captions side by side ("Theme:" and its value); a left alignment
+        // would indent it by a few pixels, and only when it is wide enough.
         auto* box = new Fl_Box(x, y, w, h);
         box->box(FL_FLAT_BOX);
-        box->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE);
+        box->align(FL_ALIGN_TOP | FL_ALIGN_INSIDE);
         Add(box, [this, box, c, &caption] {
             return FollowCommon(box, c, caption, true, TextWidth(c->Caption.get(), box->labelfont(), box->labelsize()));
         });
@@ -420,6 +433,13 @@ void StartDialogWindows() {
     TColor face = ColorToRGB(clBtnFace);
     Fl::background(uchar(GetRValue(face)), uchar(GetGValue(face)), uchar(GetBValue(face)));
     Fl::scheme("gtk+");
+    // Our icon on every window the toolkit opens (the dialog, the colour
+    // chooser, message boxes), for the window manager's title bar and lists.
+    static const IconPixels icon = ProgramIcon();
+    if (icon.width > 0) {
+        static const Fl_RGB_Image image(icon.rgba.data(), icon.width, icon.height, 4);
+        Fl_Window::default_icon(&image);
+    }
     platform::AddFormVisibilityObserver(FollowForm);
     platform::AddLoopSource([] {
         SyncVisibleViews();

@@ -1,12 +1,15 @@
-// Sound through SDL_mixer: one channel for effects, the music stream for
-// MIDI (FluidSynth with our General MIDI SoundFont).
+// Sound through SDL_mixer: a few channels for effects (one sounding, the
+// ones before it fading out), the music stream for MIDI (FluidSynth with our
+// General MIDI SoundFont).
 #include "platform/mixer/mixer_audio.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -17,22 +20,47 @@
 
 namespace {
 
-constexpr int kEffectChannel = 0;
+// Effects play one at a time, but one that is stopped or replaced fades out
+// on a channel of its own while the next one starts: cutting a wave off in
+// the middle clicks.
+constexpr int kEffectChannels = 4;
+// A stop fades the effect out over this long; a new effect that replaces
+// it fades it much faster, so the two do not blur into each other.
+constexpr int kStopFadeMs = 200;
+constexpr int kReplaceFadeMs = 15;
+// The channel halts a while after its fade has reached silence: the mixer
+// times it by the clock, the fade by the samples mixed.
+constexpr int kHaltAfterFadeMs = 250;
 
 // Read by the mixing thread; both words full means "leave the samples".
 std::atomic<std::uint32_t> effectGains{0xFFFFFFFFu};
 
-// Scales our effect channel, left and right on their own. The device is
-// opened as signed 16-bit stereo with no format changes allowed.
-void ApplyEffectGains(int, void* stream, int len, void*) {
+// A channel's fade, ramped sample by sample on the mixing thread. fadeLeft
+// is the frames still to go (-1: not fading, 0: silent from now on).
+struct Voice {
+    std::atomic<int> fadeLeft{-1};
+    std::atomic<int> fadeFrames{1};
+};
+Voice voices[kEffectChannels];
+
+// The program's volume and the channel's fade on one of our effect channels.
+// The device is opened as signed 16-bit stereo with no format changes allowed.
+void ApplyEffectGains(int, void* stream, int len, void* arg) {
+    auto* voice = static_cast<Voice*>(arg);
     const std::uint32_t gains = effectGains;
-    if (gains == 0xFFFFFFFFu) return;
-    const std::int32_t left = std::int32_t(gains & 0xFFFF), right = std::int32_t(gains >> 16);
+    int left = voice->fadeLeft;
+    if (gains == 0xFFFFFFFFu && left < 0) return;
+    const std::int64_t gainL = std::int64_t(gains & 0xFFFF), gainR = std::int64_t(gains >> 16);
+    const std::int64_t frames = std::max(1, int(voice->fadeFrames));
     auto* s = static_cast<std::int16_t*>(stream);
     for (int i = 0; i + 1 < len / 2; i += 2) {
-        s[i] = std::int16_t(s[i] * left / 65535);
-        s[i + 1] = std::int16_t(s[i + 1] * right / 65535);
+        // The fade's share of full loudness: all of it until a fade begins.
+        const std::int64_t fade = left < 0 ? frames : left;
+        s[i] = std::int16_t(s[i] * gainL * fade / (65535 * frames));
+        s[i + 1] = std::int16_t(s[i + 1] * gainR * fade / (65535 * frames));
+        if (left > 0) --left;
     }
+    if (left >= 0) voice->fadeLeft = left;
 }
 
 // The track whose end is still to be reported (0: none), and how. The finish
@@ -57,16 +85,21 @@ public:
         if (!DeviceOpen()) return false;
         Mix_Chunk* chunk = Decoded(wave);
         if (!chunk) return false;
-        // Halting first keeps the gain effect registered before the first
-        // samples mix; SDL_mixer drops a channel's effects when it stops.
-        Mix_HaltChannel(kEffectChannel);
-        Mix_UnregisterEffect(kEffectChannel, ApplyEffectGains);
-        Mix_RegisterEffect(kEffectChannel, ApplyEffectGains, nullptr, nullptr);
-        return Mix_PlayChannel(kEffectChannel, chunk, loop ? -1 : 0) == kEffectChannel;
+        FadeOut(kReplaceFadeMs);
+        const int channel = FreeChannel();
+        // Halting first keeps the effect registered before the first samples
+        // mix; SDL_mixer drops a channel's effects when it stops.
+        Mix_HaltChannel(channel);
+        Mix_UnregisterEffect(channel, ApplyEffectGains);
+        voices[channel].fadeLeft = -1;
+        Mix_RegisterEffect(channel, ApplyEffectGains, nullptr, &voices[channel]);
+        if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) != channel) return false;
+        current_ = channel;
+        return true;
     }
 
     void StopEffect() override {
-        if (open_) Mix_HaltChannel(kEffectChannel);
+        if (open_) FadeOut(kStopFadeMs);
     }
 
     void SetEffectVolume(std::uint16_t left, std::uint16_t right) override {
@@ -125,6 +158,37 @@ private:
         Mix_Music* music = nullptr;
     };
 
+    // Starts the current effect's fade; the mixer halts its channel once
+    // the fade is over. Returns at once.
+    void FadeOut(int ms) {
+        if (current_ < 0) return;
+        const int channel = current_;
+        current_ = -1;
+        if (!Mix_Playing(channel)) return;
+        // The current channel has no fade, so the mixing thread counts none
+        // down: it sees the length set before the count that starts it.
+        Voice& voice = voices[channel];
+        const int frames = std::max(1, mixer::kSampleRate * ms / 1000);
+        voice.fadeFrames = frames;
+        voice.fadeLeft = frames;
+        Mix_ExpireChannel(channel, ms + kHaltAfterFadeMs);
+    }
+
+    // A channel with nothing to play, or else the one whose fade is furthest
+    // on (it is the quietest).
+    int FreeChannel() const {
+        auto left = [](int c) {
+            const int frames = voices[c].fadeLeft;
+            return frames < 0 ? INT_MAX : frames;
+        };
+        int best = 0;
+        for (int c = 0; c < kEffectChannels; ++c) {
+            if (!Mix_Playing(c)) return c;
+            if (left(c) < left(best)) best = c;
+        }
+        return best;
+    }
+
     // Opened on first use, and tried only once.
     bool DeviceOpen() {
         if (tried_) return open_;
@@ -141,7 +205,7 @@ private:
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
-        Mix_AllocateChannels(1);
+        Mix_AllocateChannels(kEffectChannels);
         Mix_HookMusicFinished(MusicFinished);
         open_ = true;
         return true;
@@ -158,6 +222,7 @@ private:
     }
 
     bool tried_ = false, open_ = false;
+    int current_ = -1;  // the channel of the effect last started
     std::string deviceError_;
     std::map<const std::uint8_t*, Mix_Chunk*> chunks_;
     std::map<int, Track> tracks_;

@@ -88,6 +88,14 @@ class DialogPictures(unittest.TestCase):
             with self.subTest(name=name):
                 self.assertTrue(all(c is not None for r in DIALOG[name]["pixels"] for c in r))
 
+    def test_labels_sit_on_plain_face_at_the_foot_of_logo_and_info(self):
+        # the version and date labels cover these rows in the dialog
+        for name, foot in (("LOGO", dialog.LOGO_FOOT), ("INFO", dialog.INFO_FOOT)):
+            rows = DIALOG[name]["pixels"]
+            with self.subTest(name=name):
+                self.assertEqual({c for r in rows[foot:] for c in r}, {dialog.DIALOG_FACE})
+                self.assertNotIn(dialog.DIALOG_FACE, rows[foot - 1])
+
     def test_icons_stand_on_a_transparent_ground(self):
         for name in ("ICON32", "ICON48"):
             rows = DIALOG[name]["pixels"]

@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "platform/audio.h"
 #include "platform/audio_backend.h"
@@ -127,6 +129,72 @@ TEST_F(AudioDevice, PurgeStopsOnlyTheNamedLoop) {
     PlaySound("testtone", SND_PURGE);
     EXPECT_TRUE(FallsSilent(kFramesPerSecond / 2));
 }
+
+// How an effect stops: by a purge, or by a new effect taking its place.
+struct Ending {
+    const char* how;
+    void (*stop)();
+};
+
+void PrintTo(const Ending& e, std::ostream* os) { *os << e.how; }
+
+class EffectEnding : public AudioDevice, public ::testing::WithParamInterface<Ending> {};
+
+// A wave cut off mid-swing clicks: the last samples before the silence are
+// near full scale and the step into the silence is as big. Faded out, the
+// sound dies away to nothing.
+TEST_P(EffectEnding, SoundDiesAwayWithoutAClick) {
+    // Whole cycles of the tone, so that it loops without a seam.
+    const auto loud = testsound::ToneWave(1000, 441, 22050, 127);
+    RegisterResource("LoudTone", "WAVE", loud.data(), loud.size());
+    const auto hush = testsound::ToneWave(250, 441, 22050, 0);
+    RegisterResource("Hush", "WAVE", hush.data(), hush.size());
+    ASSERT_TRUE(FallsSilent(kFramesPerSecond / 20));
+    ASSERT_TRUE(PlaySound("LoudTone", kEffect | SND_LOOP));
+    Frames(kFramesPerSecond / 2);
+    ASSERT_GT(Frames(kFramesPerSecond / 10).Rms(), 15000.0) << "the tone is not near full scale";
+    GetParam().stop();
+
+    // The samples up to the silence that follows, the last ten milliseconds
+    // of them kept.
+    constexpr std::size_t kKept = kFramesPerSecond / 100;
+    std::vector<std::int16_t> last;
+    int before = INT_MIN;  // the sample before, none yet
+    int steepest = 0;
+    std::size_t quiet = 0;
+    bool silent = false;
+    for (int waited = 0; waited < 500 && !silent; ++waited) {
+        std::ifstream in(kOutput, std::ios::binary);
+        in.seekg(read_);
+        std::int16_t frame[2];
+        while (!silent && in.read(reinterpret_cast<char*>(frame), sizeof frame)) {
+            read_ += std::streamoff(sizeof frame);
+            if (before != INT_MIN) steepest = std::max(steepest, std::abs(frame[0] - before));
+            before = frame[0];
+            if (frame[0] || frame[1]) {
+                quiet = 0;
+                last.push_back(frame[0]);
+                if (last.size() > kKept) last.erase(last.begin());
+            } else {
+                silent = ++quiet >= kFramesPerSecond / 10;
+            }
+        }
+        if (!silent) std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_TRUE(silent) << "the sound did not end";
+    ASSERT_FALSE(last.empty());
+    int finalPeak = 0;  // over the last millisecond
+    for (std::size_t i = last.size() > kKept / 10 ? last.size() - kKept / 10 : 0; i < last.size(); ++i)
+        finalPeak = std::max(finalPeak, std::abs(int(last[i])));
+    EXPECT_LT(finalPeak, 32767 / 20) << "the sound was cut off, not faded";
+    // The tone itself moves at most about 2000 from one sample to the next.
+    EXPECT_LT(steepest, 4000) << "a jump in the output: a click";
+}
+
+INSTANTIATE_TEST_SUITE_P(AudioDevice, EffectEnding,
+                         ::testing::Values(Ending{"purge", [] { PlaySound("LoudTone", SND_PURGE); }},
+                                           Ending{"replaced", [] { ASSERT_TRUE(PlaySound("Hush", kEffect)); }}),
+                         [](const auto& info) { return std::string(info.param.how); });
 
 TEST_F(AudioDevice, EveryEmbeddedSoundDecodes) {
     std::string last;

@@ -72,6 +72,20 @@ public:
         std::nth_element(levels.begin(), levels.begin() + std::ptrdiff_t(levels.size() / 2), levels.end());
         return levels[levels.size() / 2];
     }
+    // Reads on until n frames in a row are silent (or ten seconds pass).
+    void UntilQuiet(std::size_t n) {
+        std::size_t quiet = 0;
+        for (int waited = 0; waited < 500 && quiet < n; ++waited) {
+            std::ifstream in(kOutput, std::ios::binary);
+            in.seekg(read_);
+            std::int16_t frame[2];
+            while (quiet < n && in.read(reinterpret_cast<char*>(frame), sizeof frame)) {
+                read_ += std::streamoff(sizeof frame);
+                quiet = frame[0] || frame[1] ? 0 : quiet + 1;
+            }
+            if (quiet < n) std::this_thread::sleep_for(20ms);
+        }
+    }
     // Skips what is already written.
     void Catch() {
         std::error_code ec;
@@ -107,6 +121,9 @@ protected:
     void TearDown() override {
         StopSound("TakeOff");
         StopSound("Landing");
+        // A stopped effect fades out; the next test starts in silence.
+        out_.Catch();
+        out_.UntilQuiet(kFramesPerSecond / 10);
         SaverForms::TearDown();
     }
     // The level heard over 0.2 s from now, while the effect just started plays.

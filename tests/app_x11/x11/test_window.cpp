@@ -1,6 +1,7 @@
 #include "test_window.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <chrono>
@@ -115,4 +116,27 @@ bool CloseWindowNamed(const std::string& title) {
     }
     XCloseDisplay(d);
     return w != 0;
+}
+
+std::vector<std::uint32_t> WindowIconNamed(const std::string& title) {
+    std::vector<std::uint32_t> icon;
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return icon;
+    if (Window w = FindNamed(d, DefaultRootWindow(d), title)) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_ICON", False), 0, 1 << 20, False, XA_CARDINAL, &type,
+                               &format, &count, &after, &data) == Success &&
+            data) {
+            // 32-bit properties come as longs.
+            const auto* values = reinterpret_cast<const unsigned long*>(data);
+            if (format == 32 && count >= 2 && count - 2 >= values[0] * values[1])
+                icon.assign(values, values + 2 + values[0] * values[1]);
+            XFree(data);
+        }
+    }
+    XCloseDisplay(d);
+    return icon;
 }

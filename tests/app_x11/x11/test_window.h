@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TestWindow {
 public:
@@ -21,3 +22,8 @@ public:
 // Asks the top-level window with this title to close, as a window manager's
 // close button does. False when there is no display or no such window.
 bool CloseWindowNamed(const std::string& title);
+
+// The first image of the _NET_WM_ICON of the top-level window with this
+// title: width, height, then a 0xAARRGGBB value for each pixel. Empty when
+// there is no display, no such window or no icon.
+std::vector<std::uint32_t> WindowIconNamed(const std::string& title);
