@@ -73,4 +73,6 @@ void BM_FlightFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FlightFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+// A fixed run of frames, so that every run times the same frames of the
+// flight (their cost differs from phase to phase).
+BENCHMARK(BM_FlightFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->Iterations(3000);

@@ -32,7 +32,8 @@ void CheckSize(int width, int height) {
 // Fills n pixels of a row. Plain std::fill compiles to one 4-byte store at a
 // time, several times slower than memset on long rows; black (all zero bytes)
 // goes to memset, and on x86 long rows use the string store, which runs at
-// memset's speed for any colour.
+// memset's speed for any colour. Shorter rows (most polygon spans) take four
+// pixels a store, the last store overlapping the one before.
 inline void FillRow(TColor* p, std::size_t n, TColor c) {
     if (c == 0) {
         std::memset(p, 0, n * sizeof(TColor));
@@ -44,7 +45,15 @@ inline void FillRow(TColor* p, std::size_t n, TColor c) {
         return;
     }
 #endif
-    std::fill(p, p + n, c);
+    if (n >= 4) {
+        using Quad = TColor __attribute__((vector_size(4 * sizeof(TColor))));
+        const Quad q = {c, c, c, c};
+        TColor* const last = p + n - 4;
+        for (; p < last; p += 4) std::memcpy(p, &q, sizeof q);
+        std::memcpy(last, &q, sizeof q);
+        return;
+    }
+    for (; n > 0; --n) *p++ = c;
 }
 
 // Copies a w x h block between bitmaps (possibly the same one), clipped on
@@ -61,6 +70,11 @@ TRect Blit(TBitmap* dst, long long dx, long long dy, const TBitmap* src, long lo
     h = std::min({h, sh - sy, dh - dy});
     if (w <= 0 || h <= 0) return TRect{};
     const std::size_t bytes = std::size_t(w) * sizeof(TColor);
+    // Whole rows of equally wide bitmaps lie end to end: one block.
+    if (dst != src && w == sw && w == dw) {
+        std::memcpy(dst->ScanLine(int(dy)), src->ScanLine(int(sy)), bytes * std::size_t(h));
+        return Bounds(int(dx), int(dy), int(w), int(h));
+    }
     // Rows overlap only when both are the same bitmap; walk away from the overlap.
     if (dst == src && dy > sy) {
         for (long long r = h - 1; r >= 0; --r)
@@ -226,7 +240,7 @@ void TCanvas::Polygon(const TPoint* pts, int count) {
             const double l = std::ceil(xs[k]), r = std::ceil(xs[k + 1]);
             const int left = l < 0 ? 0 : (l > w ? w : int(l));
             const int right = r < 0 ? 0 : (r > w ? w : int(r));
-            if (left < right) std::fill(row + left, row + right, fill);
+            if (left < right) FillRow(row + left, std::size_t(right - left), fill);
         }
     }
 

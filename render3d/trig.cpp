@@ -28,13 +28,21 @@ long double Divisor(float z, float posZ, float s)
     return d < 0 ? d : kNearestDivisor;
 }
 
-// Conversion toward zero, as everywhere in the renderer.
+// Conversion toward zero, as everywhere in the renderer. A direct long
+// double to int conversion switches the x87 rounding mode twice, which costs
+// more than the whole projection; going through double truncates with one
+// instruction. Rounding to double may carry v up (or down, below zero) to
+// the next whole number, which the comparison takes back, so the result is
+// exactly v's integer part.
 std::int32_t Truncate(long double v)
 {
     if (std::isnan(v)) return 0;
     if (v > kCoordinateLimit) return std::int32_t(kCoordinateLimit);
     if (v < -kCoordinateLimit) return -std::int32_t(kCoordinateLimit);
-    return std::int32_t(v);
+    std::int32_t i = std::int32_t(double(v));
+    if (v >= 0 && (long double)i > v) --i;
+    else if (v < 0 && (long double)i < v) ++i;
+    return i;
 }
 
 // Table index of a whole-degree angle. Callers pass 0..360; anything else

@@ -70,26 +70,17 @@ void StepVortexShades()
     const int half = N / 2;
 
     // New shades enter at column 20 (the far end).
+    auto fill = [](int from, int to, int shade) {
+        for (int p = from; p < to; ++p) ShadeGrid[p][20] = shade;
+    };
     int k = rand() % 20;
     switch (k) {
-    case 1:
-        for (int p = 0; p < N; ++p) ShadeGrid[p][20] = 0;
-        break;
-    case 2:
-        for (int p = 0; p < N; ++p) ShadeGrid[p][20] = 255;
-        break;
-    case 3:
-        for (int p = half; p < N; ++p) ShadeGrid[p][20] = 255;
-        break;
-    case 4:
-        for (int p = half; p < N; ++p) ShadeGrid[p][20] = 0;
-        break;
-    case 5:
-        for (int p = 0; p < half; ++p) ShadeGrid[p][20] = 255;
-        break;
-    case 6:
-        for (int p = 0; p < half; ++p) ShadeGrid[p][20] = 0;
-        break;
+    case 1: fill(0, N, 0); break;
+    case 2: fill(0, N, 255); break;
+    case 3: fill(half, N, 255); break;
+    case 4: fill(half, N, 0); break;
+    case 5: fill(0, half, 255); break;
+    case 6: fill(0, half, 0); break;
     default:
         for (int p = 0; p < N; ++p) ShadeGrid[p][20] = rand() % 256;
         break;

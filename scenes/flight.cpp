@@ -182,12 +182,32 @@ void FadeStep()
     }
 }
 
+void TForm1::DrawnArea::MarkDirty(const TRect& r)
+{
+    if (box.Empty()) box = r;
+    else box = Rect(std::min(box.Left, r.Left), std::min(box.Top, r.Top), std::max(box.Right, r.Right),
+                    std::max(box.Bottom, r.Bottom));
+}
+
+void TForm1::ClearFrameBuffer()
+{
+    TCanvas* frame = Image1->Canvas();
+    if (frameDrawn_.canvas != frame) {
+        // A new bitmap is white: all of it needs the first clear.
+        frameDrawn_.canvas = frame;
+        frame->SetDirtySink(&frameDrawn_);
+        frameDrawn_.box = frame->ClipRect();
+    }
+    frame->Brush.Color = clBlack;
+    frame->FillRect(frameDrawn_.box);
+    frameDrawn_.box = TRect{};
+}
+
 void TForm1::Timer1Timer()
 {
     ModelScale = 0.1f;
     TCanvas* frame = Image1->Canvas();
-    frame->Brush.Color = clBlack;
-    frame->FillRect(frame->ClipRect());
+    ClearFrameBuffer();
     SortFaces();
     StepLampColour(20);
 

@@ -38,6 +38,17 @@ public:
     void Timer2Timer();
     void MediaPlayer1Notify();
     void StopSaver(TMsg& msg, bool& handled);
+
+private:
+    // The part of the frame buffer drawn on since it was last cleared: the
+    // rest is still black, so each frame clears only this.
+    struct DrawnArea : DirtySink {
+        TCanvas* canvas = nullptr;  // the frame buffer's canvas, once watched
+        TRect box;
+        void MarkDirty(const TRect& r) override;
+    };
+    DrawnArea frameDrawn_;
+    void ClearFrameBuffer();
 };
 
 extern TForm1* Form1;

@@ -33,11 +33,7 @@ void TConfigFrm::FormShow() {
     UpdateThemeLabel();
     if (Type1->ItemIndex == 0) UpdateVortexSizeLabel();
     else if (Type1->ItemIndex == 3) UpdateSolidVortexSizeLabel();
-    bool music = MusicBox->Checked;
-    TrackBar1->Enabled = music;
-    Label5->Enabled = music;
-    Label7->Enabled = music;
-    TestBtn->Enabled = music;
+    UpdateMusicControls();
     UpdateHeadPicture();
     Timer1->Enabled = true;
 }
@@ -93,11 +89,7 @@ void TConfigFrm::MusicBoxClick() {
         player->Stop();
         player->Close();
     }
-    bool music = MusicBox->Checked;
-    TrackBar1->Enabled = music;
-    Label5->Enabled = music;
-    Label7->Enabled = music;
-    TestBtn->Enabled = music;
+    UpdateMusicControls();
 }
 
 void TConfigFrm::SoundBoxClick() {
@@ -163,6 +155,14 @@ void TConfigFrm::UpdateTypeControls() {
 void TConfigFrm::UpdateThemeLabel() {
     int pos = TrackBar1->Position;
     Label5->Caption = pos >= 0 && pos <= 3 ? std::to_string(pos + 1) : std::string("Random");
+}
+
+void TConfigFrm::UpdateMusicControls() {
+    bool music = MusicBox->Checked;
+    TrackBar1->Enabled = music;
+    Label5->Enabled = music;
+    Label7->Enabled = music;
+    TestBtn->Enabled = music;
 }
 
 void TConfigFrm::UpdateVortexSizeLabel() {

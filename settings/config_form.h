@@ -78,6 +78,7 @@ public:
     void UpdateTabPage();
     void UpdateTypeControls();
     void UpdateThemeLabel();
+    void UpdateMusicControls();  // the theme slider, its labels and Test follow the music box
     void UpdateVortexSizeLabel();
     void UpdateSolidVortexSizeLabel();
     void UpdateHeadPicture();

@@ -41,6 +41,17 @@ def load_modules(directory):
     return found
 
 
+def colour_table(rows):
+    """The colours of the rows in order of first use, and colour -> index."""
+    palette, index = [], {}
+    for row in rows:
+        for c in row:
+            if c not in index:
+                index[c] = len(palette)
+                palette.append(c)
+    return palette, index
+
+
 class Prepared:
     """A checked picture: palette, index rows, and which pixels are opaque."""
 
@@ -52,12 +63,7 @@ class Prepared:
         self.width, self.height = entry.size
 
     def palette_and_indices(self):
-        palette, index = [], {}
-        for row in self.rgb_rows:
-            for c in row:
-                if c not in index:
-                    index[c] = len(palette)
-                    palette.append(c)
+        palette, index = colour_table(self.rgb_rows)
         limit = 1 << self.entry.bits
         if len(palette) > limit:
             raise PictureError("%s: %d colours, but a %d-bit picture holds at most %d"
@@ -142,12 +148,7 @@ def icon_image(prepared):
     bits = prepared.entry.bits
     rows = [[c if o else (0, 0, 0) for c, o in zip(r, m)]
             for r, m in zip(prepared.rgb_rows, prepared.opaque)]
-    palette, index = [], {}
-    for row in rows:
-        for c in row:
-            if c not in index:
-                index[c] = len(palette)
-                palette.append(c)
+    palette, index = colour_table(rows)
     if len(palette) > (1 << bits):
         raise PictureError("%s: too many colours for a %d-bit icon" % (prepared.name, bits))
     palette += [(0, 0, 0)] * ((1 << bits) - len(palette))

@@ -17,9 +17,10 @@ def silence(n):
     return [0.0] * n
 
 
-def ramp(points, n, rate):
-    """Piecewise-linear curve through (seconds, value) points, held flat
-    before the first and after the last."""
+def _piecewise(points, n, rate, between):
+    """A curve through (seconds, value) points, held flat before the first
+    and after the last; between(t, (t0, v0), (t1, v1)) gives the values
+    inside a segment."""
     out = []
     pts = sorted(points)
     k = 0
@@ -32,30 +33,27 @@ def ramp(points, n, rate):
         elif k + 1 >= len(pts):
             out.append(pts[-1][1])
         else:
-            (t0, v0), (t1, v1) = pts[k], pts[k + 1]
-            out.append(v0 + (v1 - v0) * (t - t0) / (t1 - t0))
+            out.append(between(t, pts[k], pts[k + 1]))
     return out
+
+
+def ramp(points, n, rate):
+    """Piecewise-linear curve through (seconds, value) points, held flat
+    before the first and after the last."""
+    def linear(t, start, end):
+        (t0, v0), (t1, v1) = start, end
+        return v0 + (v1 - v0) * (t - t0) / (t1 - t0)
+    return _piecewise(points, n, rate, linear)
 
 
 def curve(points, n, rate, shape=2.0):
     """As ramp, but each segment eased (shape > 1 starts slow)."""
-    out = []
-    pts = sorted(points)
-    k = 0
-    for i in range(n):
-        t = i / rate
-        while k + 1 < len(pts) and pts[k + 1][0] <= t:
-            k += 1
-        if t <= pts[0][0]:
-            out.append(pts[0][1])
-        elif k + 1 >= len(pts):
-            out.append(pts[-1][1])
-        else:
-            (t0, v0), (t1, v1) = pts[k], pts[k + 1]
-            u = (t - t0) / (t1 - t0)
-            u = u ** shape if v1 > v0 else 1.0 - (1.0 - u) ** shape
-            out.append(v0 + (v1 - v0) * u)
-    return out
+    def eased(t, start, end):
+        (t0, v0), (t1, v1) = start, end
+        u = (t - t0) / (t1 - t0)
+        u = u ** shape if v1 > v0 else 1.0 - (1.0 - u) ** shape
+        return v0 + (v1 - v0) * u
+    return _piecewise(points, n, rate, eased)
 
 
 def oscillator(freq, n, rate, shape="sine", phase=0.0):

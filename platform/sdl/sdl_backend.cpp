@@ -58,12 +58,14 @@ public:
             SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
             throw std::runtime_error("cannot draw into the window given: " + error);
         }
+        if (!hackWindow_) focusBefore_ = x11::CurrentInputFocus();
         ReadScreenSize();
     }
 
     ~SdlBackend() override {
         if (window_) SDL_DestroyWindow(window_);  // a foreign window stays
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        x11::RestoreInputFocus(focusBefore_);
     }
 
     const char* Name() const override { return "sdl"; }
@@ -248,10 +250,9 @@ private:
             for (int y = r.Top; y < r.Bottom; ++y) {
                 const TColor* src = bmp->ScanLine(y) + r.Left;
                 auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + std::size_t(y) * surface->pitch) + r.Left;
-                for (int x = 0, n = r.Width(); x < n; ++x) {
-                    TColor c = src[x];
-                    dst[x] = 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-                }
+                // 0x00BBGGRR byte-swapped is 0xRRGGBB00: one shuffle a pixel,
+                // which the compiler turns into a vector shuffle.
+                for (int x = 0, n = r.Width(); x < n; ++x) dst[x] = 0xFF000000u | (__builtin_bswap32(src[x]) >> 8);
             }
         } else if (format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888) {
             for (int y = r.Top; y < r.Bottom; ++y)
@@ -368,6 +369,7 @@ private:
 
     static constexpr std::int64_t kSizeCheckMs = 250;
     unsigned long hackWindow_ = 0;  // the framework's window, or 0
+    x11::KeyboardFocus focusBefore_;
     std::int64_t nextSizeCheck_ = 0;
     Uint64 start_ = 0;
     Uint32 wakeEvent_ = 0;

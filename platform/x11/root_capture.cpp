@@ -106,6 +106,39 @@ unsigned long RootWindowId() {
     return root;
 }
 
+KeyboardFocus CurrentInputFocus() {
+    InstallQuietErrorHandler();
+    KeyboardFocus focus;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return focus;
+    Window window = None;
+    XGetInputFocus(display, &window, &focus.revertTo);
+    focus.window = window;
+    focus.known = true;
+    XCloseDisplay(display);
+    return focus;
+}
+
+void RestoreInputFocus(const KeyboardFocus& before) {
+    if (!before.known) return;
+    InstallQuietErrorHandler();
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return;
+    Window now = None;
+    int revert = 0;
+    XGetInputFocus(display, &now, &revert);
+    if (now == None) {
+        Window target = Window(before.window);
+        XWindowAttributes attributes{};
+        // A window that went meanwhile cannot take it: the pointer's then.
+        if (target > PointerRoot && !XGetWindowAttributes(display, target, &attributes)) target = PointerRoot;
+        if (target == None) target = PointerRoot;
+        XSetInputFocus(display, target, target == PointerRoot ? RevertToPointerRoot : before.revertTo, CurrentTime);
+        XSync(display, False);
+    }
+    XCloseDisplay(display);
+}
+
 bool WindowSize(unsigned long id, int* width, int* height) {
     InstallQuietErrorHandler();
     Display* display = XOpenDisplay(nullptr);

@@ -26,6 +26,18 @@ bool WindowSize(unsigned long id, int* width, int* height);
 // when there is none.
 std::unique_ptr<TBitmap> CaptureFrameworkScreenshot(unsigned long window);
 
+// The keyboard focus of the display. Our output window takes it when it is
+// raised; once it is gone the focus would be nowhere, and without a window
+// manager to step in the keyboard would reach no window at all.
+struct KeyboardFocus {
+    unsigned long window = 0;  // 0 none, 1 the window under the pointer, else a window
+    int revertTo = 0;
+    bool known = false;
+};
+KeyboardFocus CurrentInputFocus();
+// Gives the focus back as it was, if it is nowhere now.
+void RestoreInputFocus(const KeyboardFocus& before);
+
 // From now on X errors are reported on stderr and never end the process.
 void InstallQuietErrorHandler();
 

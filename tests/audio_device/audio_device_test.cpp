@@ -186,7 +186,9 @@ TEST_P(EffectEnding, SoundDiesAwayWithoutAClick) {
     int finalPeak = 0;  // over the last millisecond
     for (std::size_t i = last.size() > kKept / 10 ? last.size() - kKept / 10 : 0; i < last.size(); ++i)
         finalPeak = std::max(finalPeak, std::abs(int(last[i])));
-    EXPECT_LT(finalPeak, 32767 / 20) << "the sound was cut off, not faded";
+    // A replaced sound fades in 15 ms, so its last millisecond may still be
+    // near a fifteenth of full scale; a cut-off sound is near full scale.
+    EXPECT_LT(finalPeak, 32767 / 10) << "the sound was cut off, not faded";
     // The tone itself moves at most about 2000 from one sample to the next.
     EXPECT_LT(steepest, 4000) << "a jump in the output: a click";
 }

@@ -175,6 +175,14 @@ TEST(CanvasCopyRect, UsesTheSmallerSizeAndCopiesWithinOneCanvas) {
     EXPECT_EQ(ToArt(bmp), (Art{"fgcd", "jkgh", "ijkl", "mnpq"}));
 }
 
+TEST(CanvasCopyRect, CopiesWholeRowsBetweenEquallyWideBitmaps) {
+    TBitmap src, dst;
+    Paint(src, kLetters);
+    Paint(dst, {"....", "....", "....", "....", "...."});
+    dst.Canvas()->CopyRect(Rect(0, 2, 4, 9), src.Canvas(), Rect(0, 1, 4, 8));  // clipped to three rows
+    EXPECT_EQ(ToArt(dst), (Art{"....", "....", "efgh", "ijkl", "mnpq"}));
+}
+
 TEST(CanvasDraw, PlacesTheWholeBitmapOpaquelyAndClipped) {
     TBitmap src, dst;
     Paint(src, kLetters);

@@ -10,6 +10,7 @@
 
 #include "platform/runtime.h"
 #include "platform/system.h"
+#include "x11/pointer_focus.h"
 #include "platform/x11/root_capture.h"
 
 namespace {
@@ -55,6 +56,8 @@ TEST(ErrorBox, ShowsAMessageWindowWithADisplay) {
     }
     EXPECT_TRUE(ended);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // Focusing the box left the focus on the root once it closed.
+    FocusFollowsPointer();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The real backend under a display (CI runs these under xvfb-run).
 #include <gtest/gtest.h>
 
+#include "x11/pointer_focus.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -185,6 +187,7 @@ TEST_F(SdlBackend, FocusChangesArriveAsActivation) {
     // Focus to the root window: the output window loses it.
     ASSERT_EQ(std::system("xdotool windowfocus $(xwininfo -root | awk '/Window id/ {print $4}')"), 0);
     EXPECT_TRUE(PumpUntil([&] { return saw(WM_ACTIVATE, 0) && saw(WM_ACTIVATEAPP, 0); }, 3000));
+    FocusFollowsPointer();  // as the display had it: later tests type into their windows
 }
 
 }  // namespace
