@@ -161,7 +161,7 @@ TEST_F(HeadlessAudio, StoppedClosedOrDestroyedPlayersAreNotNotified) {
 
 TEST_F(HeadlessAudio, OpenRefusesWhatItCannotPlay) {
     std::vector<std::uint8_t> cut = testsound::ShortTune();
-    cut.resize(cut.size() - 5);
+    cut.erase(cut.end() - 5, cut.end());
     const std::string files[] = {"zendrikss.nosuch", WriteFile({'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 0, 0}),
                                  WriteFile(cut), ""};
     for (const std::string& name : files) {

@@ -34,7 +34,7 @@ TEST(MidiFileLength, FollowsTheTempoMap) {
 
 TEST(MidiFileLength, RejectsBrokenFiles) {
     std::vector<std::uint8_t> cut = ShortTune();
-    cut.resize(cut.size() - 6);  // the last track ends early
+    cut.erase(cut.end() - 6, cut.end());  // the last track ends early
     std::vector<std::uint8_t> noStatus = Smf(0, 480, {{{0, {60, 100}}}});
     std::vector<std::uint8_t> zeroDivision = Smf(0, 0, {{NoteOn(0, 60), NoteOff(10, 60)}});
     for (const auto& file : {cut, noStatus, zeroDivision})
