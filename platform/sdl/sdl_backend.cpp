@@ -240,6 +240,19 @@ private:
         });
     }
 
+    // Red and blue change places. Shifts and masks, so that the compiler can
+    // do several pixels at once even at -O2: a whole changed screen passes
+    // here each frame.
+#if defined(__GNUC__) && !defined(__clang__)
+    [[gnu::optimize("tree-vectorize")]]
+#endif
+    static void SwapRedBlue(const TColor* __restrict src, Uint32* __restrict dst, int n) {
+        for (int x = 0; x < n; ++x) {
+            TColor c = src[x];
+            dst[x] = 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+        }
+    }
+
     // Our pixels are 0x00BBGGRR; most window surfaces are 0x00RRGGBB.
     static void Copy(const TBitmap* bmp, SDL_Surface* surface, TRect r) {
         r.Right = std::min({r.Right, bmp->Width(), surface->w});
@@ -250,9 +263,7 @@ private:
             for (int y = r.Top; y < r.Bottom; ++y) {
                 const TColor* src = bmp->ScanLine(y) + r.Left;
                 auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + std::size_t(y) * surface->pitch) + r.Left;
-                // 0x00BBGGRR byte-swapped is 0xRRGGBB00: one shuffle a pixel,
-                // which the compiler turns into a vector shuffle.
-                for (int x = 0, n = r.Width(); x < n; ++x) dst[x] = 0xFF000000u | (__builtin_bswap32(src[x]) >> 8);
+                SwapRedBlue(src, dst, r.Width());
             }
         } else if (format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888) {
             for (int y = r.Top; y < r.Bottom; ++y)
