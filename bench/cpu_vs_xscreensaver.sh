@@ -60,6 +60,9 @@ kill -0 "$theirs" 2>/dev/null || fail "$HACK ended early"
 
 scenes=$(grep -o '"ev":"scene\.[a-z-]*"' "$work/trace.jsonl" | sed 's/.*scene\.//; s/"//' | sort | uniq -c |
     awk '{ printf "%s%s %s", sep, $1, $2; sep = ", " }')
+backgrounds=$(grep -o '"scene.flight-end","background":[0-9]' "$work/trace.jsonl" | grep -o '[0-9]$' |
+    sed 's/^0$/Vortex/; s/^1$/Starfield/; s/^2$/Space/; s/^3$/Solid Vortex/' | paste -sd, - || true)
+scenes="$scenes (flights: ${backgrounds:-none finished})"
 awk -v c0="$c0" -v c1="$c1" -v s0="$s0" -v s1="$s1" -v h0="$h0" -v h1="$h1" -v t0="$t0" -v t1="$t1" \
     -v w0="$w0" -v w1="$w1" -v hack="$HACK" -v scenes="$scenes" 'BEGIN {
     c = c1 - c0; s = s1 - s0; h = h1 - h0; t = t1 - t0; w = w1 - w0
