@@ -23,13 +23,11 @@ work=$(mktemp -d)
 pids=()
 servers=()
 cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    for s in "${servers[@]}"; do kill "$s" 2>/dev/null || true; done
-    wait 2>/dev/null || true
+    for p in "${pids[@]}" "${servers[@]}"; do kill "$p" 2>/dev/null || true; done
+    for p in "${pids[@]}" "${servers[@]}"; do wait "$p" 2>/dev/null || true; done
     rm -rf "$work"
 }
 trap cleanup EXIT
-exec 2> >(grep -v "X connection to" >&2)
 mkdir -p "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" SDL_AUDIODRIVER=dummy
@@ -44,9 +42,10 @@ theirs_display=$DISPLAY theirs_server=$XVFB_PID
 servers+=("$XVFB_PID")
 XVFB_PID=
 
-DISPLAY=$ours_display "$EXE" --root --seed=1 --desktop="$work/desktop.png" --trace="$work/trace.jsonl" &
+DISPLAY=$ours_display "$EXE" --root --seed=1 --desktop="$work/desktop.png" --trace="$work/trace.jsonl" \
+    2>"$work/ours.stderr" &
 ours=$!
-DISPLAY=$theirs_display "$HACK_EXE" --root &
+DISPLAY=$theirs_display "$HACK_EXE" --root 2>"$work/theirs.stderr" &
 theirs=$!
 pids+=("$ours" "$theirs")
 sleep 0.5
