@@ -23,13 +23,11 @@ work=$(mktemp -d)
 pids=()
 servers=()
 cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    for s in "${servers[@]}"; do kill "$s" 2>/dev/null || true; done
-    wait 2>/dev/null || true
+    for p in "${pids[@]}" "${servers[@]}"; do kill "$p" 2>/dev/null || true; done
+    for p in "${pids[@]}" "${servers[@]}"; do wait "$p" 2>/dev/null || true; done
     rm -rf "$work"
 }
 trap cleanup EXIT
-exec 2> >(grep -v "X connection to" >&2)
 mkdir -p "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" SDL_AUDIODRIVER=dummy
@@ -44,9 +42,10 @@ theirs_display=$DISPLAY theirs_server=$XVFB_PID
 servers+=("$XVFB_PID")
 XVFB_PID=
 
-DISPLAY=$ours_display "$EXE" --root --seed=1 --desktop="$work/desktop.png" --trace="$work/trace.jsonl" &
+DISPLAY=$ours_display "$EXE" --root --seed=1 --desktop="$work/desktop.png" --trace="$work/trace.jsonl" \
+    2>"$work/ours.stderr" &
 ours=$!
-DISPLAY=$theirs_display "$HACK_EXE" --root &
+DISPLAY=$theirs_display "$HACK_EXE" --root 2>"$work/theirs.stderr" &
 theirs=$!
 pids+=("$ours" "$theirs")
 sleep 0.5
@@ -60,6 +59,9 @@ kill -0 "$theirs" 2>/dev/null || fail "$HACK ended early"
 
 scenes=$(grep -o '"ev":"scene\.[a-z-]*"' "$work/trace.jsonl" | sed 's/.*scene\.//; s/"//' | sort | uniq -c |
     awk '{ printf "%s%s %s", sep, $1, $2; sep = ", " }')
+backgrounds=$(grep -o '"scene.flight-end","background":[0-9]' "$work/trace.jsonl" | grep -o '[0-9]$' |
+    sed 's/^0$/Vortex/; s/^1$/Starfield/; s/^2$/Space/; s/^3$/Solid Vortex/' | paste -sd, - || true)
+scenes="$scenes (flights: ${backgrounds:-none finished})"
 awk -v c0="$c0" -v c1="$c1" -v s0="$s0" -v s1="$s1" -v h0="$h0" -v h1="$h1" -v t0="$t0" -v t1="$t1" \
     -v w0="$w0" -v w1="$w1" -v hack="$HACK" -v scenes="$scenes" 'BEGIN {
     c = c1 - c0; s = s1 - s0; h = h1 - h0; t = t1 - t0; w = w1 - w0
