@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 
 #include "platform/backend.h"
 #include "platform/fltk/error_box.h"
+#include "platform/picture_codec.h"
 #include "platform/runtime.h"
 
 bool GetCursorPos(TPoint* p) {
@@ -96,8 +98,12 @@ std::unique_ptr<TBitmap> CaptureDesktop() {
     const std::string& file = CurrentOptions().desktopFile;
     if (!file.empty()) {
         try {
+            // The picture is cut to the screen: what it cannot show is not
+            // worth a gigabyte. A 4K picture is always welcome.
+            std::size_t screen = std::size_t(backend.ScreenWidth()) * std::size_t(backend.ScreenHeight());
+            std::size_t maxPixels = std::min(std::max(4 * screen, std::size_t(3840) * 2160), kMaxPicturePixels);
             TBitmap picture;
-            picture.LoadFromFile(file);
+            picture.LoadFromFile(file, maxPixels);
             return platform::FitPicture(picture, backend.ScreenWidth(), backend.ScreenHeight());
         } catch (const std::exception& e) {
             std::fprintf(stderr, "zendrikss: cannot use the desktop picture %s: %s\n", file.c_str(), e.what());
