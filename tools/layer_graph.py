@@ -26,10 +26,15 @@ RANK = {"app": 5, "scenes": 4, "settings": 3, "media": 3, "render3d": 2, "platfo
 # may lean on the other, or their libraries would need each other.
 SIDEWAYS = {("media", "settings")}
 
-# Backends that build on another backend's piece.
+# Backends that build on another backend's pieces: the desktop entry of
+# platform/sdl puts SDL's video together with the mixer, FLTK and Xlib.
 BACKEND_USES = {
-    "platform/sdl": {"platform/x11"},
+    "platform/sdl": {"platform/x11", "platform/mixer", "platform/fltk"},
 }
+
+# Headers private to one folder: the loop's own state stays inside the core;
+# backends reach the loop through the calls in platform/backend.h.
+PRIVATE_HEADERS = {"platform/loop.h": {"platform"}}
 
 # Angle-bracket headers that belong to one backend's libraries.
 LIBRARY_HEADERS = [
@@ -126,6 +131,8 @@ def analyse(root):
                 continue
             edges[(src, dst)] = edges.get((src, dst), 0) + 1
             why = edge_verdict(src, dst)
+            if not why and target in PRIVATE_HEADERS and src not in PRIVATE_HEADERS[target]:
+                why = "private to " + " and ".join(sorted(PRIVATE_HEADERS[target]))
         else:
             why = library_verdict(src, header)
         if why:
