@@ -99,6 +99,43 @@ void RemoveFormVisibilityObserver(int id) { VisibilityObservers().erase(id); }
 
 void PostInput(const TMsg& msg) { Loop().queue.push_back(msg); }
 
+bool LoopHasWork() { return !Loop().queue.empty() || CallsPending(); }
+
+void RepaintRequested() { Loop().wholePending = true; }
+
+void ScreenResized(bool atOnce) {
+    auto refit = [] {
+        for (TForm* form : Application->Forms()) form->Resized();
+    };
+    if (!atOnce) {
+        Application->QueueCall(refit);
+        return;
+    }
+    refit();
+    PresentChanges();
+}
+
+void CloseRequested() {
+    Application->QueueCall([] {
+        if (Application->MainForm) Application->MainForm->Close();
+        else Application->Terminate();
+    });
+}
+
+void RunPendingWork() { HandlePending(); }
+
+bool LoopEnded() {
+    if (!Application->Terminated()) return false;
+    DispatchRemainingMessages();
+    return true;
+}
+
+std::int64_t NextLoopDeadline() { return NextDeadline(); }
+
+TForm* ShownForm() { return TopVisibleForm(); }
+
+void ResetApplication() { Application->Reset(); }
+
 bool CallsPending() {
     LoopState& loop = Loop();
     std::lock_guard<std::mutex> lock(loop.callsMutex);

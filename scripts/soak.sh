@@ -6,7 +6,7 @@
 #   scripts/soak.sh [TICKS]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$root/scripts/build.sh" > /dev/null
+"$root/scripts/build.sh" --quiet
 build="${BUILD_DIR:-build}"
 case "$build" in /*) ;; *) build="$root/$build" ;; esac
 ZENDRIK_SOAK_TICKS="${1:-10000000}" exec "$build/tests/test_soak"
