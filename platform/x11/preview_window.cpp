@@ -1,7 +1,7 @@
 // The preview's target window through Xlib. The window belongs to another
 // program and may vanish at any moment, so X errors are absorbed and the
 // window then simply reads as gone.
-#include "platform/preview_window.h"
+#include "platform/x11/preview_window.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -119,7 +119,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PreviewWindow> PreviewWindow::Open(unsigned long id) {
+std::unique_ptr<PreviewWindow> platform::x11::OpenPreviewWindow(unsigned long id) {
     // A display that accepts and never answers would hold the preview's
     // start for good.
     if (platform::x11::HoldConnection(kDisplayAnswerMs) == platform::x11::DisplayAnswer::Silent) {
