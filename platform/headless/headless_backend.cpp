@@ -7,6 +7,7 @@
 
 #include "platform/backend.h"
 #include "platform/headless.h"
+#include "platform/system_tick.h"
 #include "platform/headless/audio_headless.h"
 
 namespace platform {
@@ -159,6 +160,11 @@ bool AdvanceUntil(const std::function<bool()>& done, std::int64_t maxMs) {
 }
 
 void Advance(std::int64_t ms) { AdvanceUntil(nullptr, ms); }
+
+void AdvanceTicks(std::int64_t n) {
+    const std::int64_t now = Active().Now();
+    Advance(TickMs(TickAt(now) + n) - now);
+}
 
 void Inject(const TMsg& msg) { PostInput(msg); }
 
