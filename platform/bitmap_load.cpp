@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/picture_codec.h"
 #include "platform/resources.h"
@@ -18,10 +19,20 @@ bool IsPNG(const std::uint8_t* data, std::size_t size) {
     return size >= 8 && std::memcmp(data, sig, 8) == 0;
 }
 
-DecodedPicture DecodeBMP(const std::uint8_t* data, std::size_t size, std::size_t maxPixels) {
+}  // namespace
+
+DecodedPicture DecodeBMP(const std::uint8_t* data, std::size_t size, const BMPLayout& layout) {
+    for (const platform::BackendEntry* entry : platform::BackendTable())
+        if (entry->decodeBMP) return entry->decodeBMP(data, size, layout);
+    throw EGraphicError("this build has no BMP decoder");
+}
+
+namespace {
+
+DecodedPicture CheckAndDecodeBMP(const std::uint8_t* data, std::size_t size, std::size_t maxPixels) {
     const BMPLayout layout = CheckBMPFile(data, size, maxPixels);
     try {
-        return DecodeBMPWithSDL(data, size, layout);
+        return DecodeBMP(data, size, layout);
     } catch (const std::bad_alloc&) {
         throw EGraphicError("Not enough memory for a " + std::to_string(layout.width) + " x " +
                             std::to_string(layout.height) + " picture");
@@ -69,7 +80,7 @@ std::vector<std::uint8_t> ReadPictureFile(const std::string& path, std::size_t m
 }
 
 void TBitmap::LoadFromBMPData(const std::uint8_t* data, std::size_t size) {
-    DecodedPicture pic = DecodeBMP(data, size, kMaxPicturePixels);
+    DecodedPicture pic = CheckAndDecodeBMP(data, size, kMaxPicturePixels);
     width_ = pic.width;
     height_ = pic.height;
     pixels_ = std::move(pic.pixels);
@@ -97,7 +108,7 @@ void TBitmap::LoadFromFile(const std::string& path, std::size_t maxPixels) {
     const std::vector<std::uint8_t> bytes = ReadPictureFile(path);
     try {
         DecodedPicture pic = IsPNG(bytes.data(), bytes.size()) ? DecodePNG(bytes.data(), bytes.size(), maxPixels)
-                                                               : DecodeBMP(bytes.data(), bytes.size(), maxPixels);
+                                                               : CheckAndDecodeBMP(bytes.data(), bytes.size(), maxPixels);
         width_ = pic.width;
         height_ = pic.height;
         pixels_ = std::move(pic.pixels);
