@@ -29,36 +29,52 @@ std::string Slurp(const fs::path& file) {
     return ss.str();
 }
 
-// True when an X server on display number n completes the connection set-up.
-bool Answers(int n) {
+// The abstract socket of display number n, the one Xlib tries first. It is
+// shared by every file-system view of the machine (a chroot has its own
+// /tmp, and its own X lock files, but not its own abstract sockets).
+int ConnectTo(int n) {
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
-    std::snprintf(addr.sun_path, sizeof addr.sun_path, "/tmp/.X11-unix/X%d", n);
-    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    std::string name = "/tmp/.X11-unix/X" + std::to_string(n);
+    std::memcpy(addr.sun_path + 1, name.data(), name.size());
+    socklen_t len = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0) return fd;
+    close(fd);
+    return -1;
+}
+
+// True when an X server on display n completes the connection set-up.
+bool Answers(int n) {
+    int fd = ConnectTo(n);
+    if (fd < 0) return false;
     const unsigned char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     unsigned char reply = 0;
-    timeval limit{2, 0};
+    timeval limit{5, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    ok = ok && write(fd, setup, sizeof setup) == ssize_t(sizeof setup) && read(fd, &reply, 1) == 1 && reply == 1;
+    bool ok = write(fd, setup, sizeof setup) == ssize_t(sizeof setup) && read(fd, &reply, 1) == 1 && reply == 1;
     close(fd);
     return ok;
 }
 
-// An Xvfb of the test's own, on the display number it picks itself. Servers
-// that start at the same moment can trip over each other's sockets, so the
-// tests start theirs one at a time, and try again when one does not answer.
+bool DisplayInUse(int n) {
+    int fd = ConnectTo(n);
+    if (fd >= 0) close(fd);
+    return fd >= 0 || fs::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
+           fs::exists("/tmp/.X11-unix/X" + std::to_string(n));
+}
+
+// An Xvfb of the test's own, on a display number that nothing else uses, in
+// a range of its own: servers that pick their number themselves trip over
+// each other, and over those of other views of the machine.
 class PrivateXServer {
 public:
     explicit PrivateXServer(bool resetWhenLastClientLeaves = false) {
-        int lock = open("/tmp/zendrik-private-xvfb.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (lock >= 0) flock(lock, LOCK_EX);
-        for (int attempt = 0; attempt < 3 && display_.empty(); ++attempt) {
-            int n = Start(resetWhenLastClientLeaves);
-            if (n >= 0 && Answers(n)) display_ = ":" + std::to_string(n);
-            else Kill();
+        for (int attempt = 0; attempt < 60 && display_.empty(); ++attempt) {
+            int n = 600 + int((unsigned(getpid()) * 37u + unsigned(attempt) * 101u) % 2000u);
+            if (DisplayInUse(n)) continue;
+            if (Start(n, resetWhenLastClientLeaves)) display_ = ":" + std::to_string(n);
         }
-        if (lock >= 0) close(lock);
     }
     ~PrivateXServer() { Kill(); }
     const std::string& Display() const { return display_; }
@@ -70,29 +86,31 @@ public:
     }
 
 private:
-    int Start(bool reset) {
-        int fds[2];
-        if (pipe(fds) != 0) return -1;
+    bool Start(int n, bool reset) {
         pid_ = fork();
         if (pid_ == 0) {
-            close(fds[0]);
             int null = open("/dev/null", O_RDWR);
             dup2(null, 0);
             dup2(null, 1);
             dup2(null, 2);
-            std::string fd = std::to_string(fds[1]);
-            std::vector<const char*> argv = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24",
-                                             "-nolisten", "tcp"};
+            std::string display = ":" + std::to_string(n);
+            std::vector<const char*> argv = {"Xvfb", display.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp"};
             if (!reset) argv.push_back("-noreset");
             argv.push_back(nullptr);
             execvp("Xvfb", const_cast<char* const*>(argv.data()));
             _exit(127);
         }
-        close(fds[1]);
-        char buf[32] = {};
-        ssize_t got = read(fds[0], buf, sizeof buf - 1);  // the number, once it accepts clients
-        close(fds[0]);
-        return got > 0 ? std::atoi(buf) : -1;
+        auto end = Clock::now() + std::chrono::seconds(10);
+        while (Clock::now() < end) {
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {  // the number was taken after all
+                pid_ = -1;
+                return false;
+            }
+            if (Answers(n)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        Kill();
+        return false;
     }
 
     pid_t pid_ = -1;
@@ -105,10 +123,12 @@ std::vector<std::pair<std::string, std::string>> OnDisplay(const std::string& di
     return {{"DISPLAY", display}};
 }
 
-// Seeds that, on the virtual clock, play the scene wanted: the real run then
-// plays the same scenes at the same program times.
-int SeedWhere(const std::string& event, bool wantConsoleRoom, std::int64_t runMs) {
-    for (int seed = 1; seed <= 40; ++seed) {
+// Seeds that, on the virtual clock, play the scene wanted. A real run plays
+// the same scenes only while it keeps up with every frame (some choices
+// follow the number of frames drawn), so a loaded machine may need the next.
+std::vector<int> SeedsWhere(const std::string& event, bool wantConsoleRoom, std::int64_t runMs) {
+    std::vector<int> seeds;
+    for (int seed = 1; seed <= 60 && seeds.size() < 8; ++seed) {
         RunDir dir;
         fs::path trace = dir.path / "scan.jsonl";
         Child scan(dir, {"--headless", "--screen=800x600", "--seed=" + std::to_string(seed),
@@ -116,9 +136,9 @@ int SeedWhere(const std::string& event, bool wantConsoleRoom, std::int64_t runMs
         if (!scan.Wait(std::chrono::seconds(60))) continue;
         std::string log = Slurp(trace);
         bool room = log.find(R"("timer.enable","form":"Form1","timer":"Timer2")") != std::string::npos;
-        if (room == wantConsoleRoom && log.find(event) != std::string::npos) return seed;
+        if (room == wantConsoleRoom && log.find(event) != std::string::npos) seeds.push_back(seed);
     }
-    return 0;
+    return seeds;
 }
 
 struct KillCase {
@@ -140,38 +160,44 @@ TEST_P(ServerDies, TheSaverEndsAtOnceSaysWhyAndFreesItsGuard) {
     KillCase c = GetParam();
     PrivateXServer server;
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-    std::vector<std::string> args = c.args;
+    std::vector<int> seeds = {0};  // 0: no seed of its own
     if (c.scanMs) {
-        int seed = SeedWhere(c.reached, c.consoleRoom, c.scanMs);
-        ASSERT_NE(seed, 0) << "no seed reaches " << c.reached;
-        args.push_back("--seed=" + std::to_string(seed));
+        seeds = SeedsWhere(c.reached, c.consoleRoom, c.scanMs);
+        ASSERT_FALSE(seeds.empty()) << "no seed reaches " << c.reached;
     }
-    for (std::string& a : args)
-        if (a == "ROOT") {
-            setenv("DISPLAY", server.Display().c_str(), 1);
-            a = std::to_string(platform::x11::RootWindowId());
-        }
     RunDir dir;
     fs::path trace = dir.path / "trace.jsonl";
-    args.push_back("--trace=" + trace.string());
-    Child run(dir, args, false, "run", OnDisplay(server.Display()));
-    ASSERT_TRUE(WaitFor([&] { return Slurp(trace).find(c.reached) != std::string::npos || !run.Running(); },
-                        std::chrono::seconds(60)))
-        << "never reached " << c.reached << "\n" << run.Stderr();
-    ASSERT_TRUE(run.Running()) << run.Stderr();
+    std::unique_ptr<Child> run;
+    for (int seed : seeds) {
+        std::vector<std::string> args = c.args;
+        if (seed) args.push_back("--seed=" + std::to_string(seed));
+        for (std::string& a : args)
+            if (a == "ROOT") {
+                setenv("DISPLAY", server.Display().c_str(), 1);
+                a = std::to_string(platform::x11::RootWindowId());
+            }
+        args.push_back("--trace=" + trace.string());
+        run = std::make_unique<Child>(dir, args, false, "run", OnDisplay(server.Display()));
+        bool reached = WaitFor([&] { return Slurp(trace).find(c.reached) != std::string::npos || !run->Running(); },
+                               std::chrono::milliseconds(c.scanMs + 10000));
+        ASSERT_TRUE(run->Running()) << run->Stderr();
+        if (reached) break;
+        run.reset();  // that seed went another way here: the next
+    }
+    ASSERT_TRUE(run) << "never reached " << c.reached;
     std::this_thread::sleep_for(std::chrono::milliseconds(c.settleMs));
-    ASSERT_TRUE(run.Running()) << run.Stderr();
+    ASSERT_TRUE(run->Running()) << run->Stderr();
     if (c.guard) {
         ASSERT_TRUE(GuardHeld(dir, c.guard));
     }
 
     auto killed = Clock::now();
     server.Kill();
-    ASSERT_TRUE(run.Wait(std::chrono::seconds(5))) << "the saver outlived its X server";
+    ASSERT_TRUE(run->Wait(std::chrono::seconds(5))) << "the saver outlived its X server";
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - killed).count();
     std::printf("[ figure ] %s: ended %lld ms after its X server died\n", c.name, (long long)ms);
-    EXPECT_EQ(run.ExitCode(), 1) << run.Stderr();
-    EXPECT_NE(run.Stderr().find("lost the connection to the X server"), std::string::npos) << run.Stderr();
+    EXPECT_EQ(run->ExitCode(), 1) << run->Stderr();
+    EXPECT_NE(run->Stderr().find("lost the connection to the X server"), std::string::npos) << run->Stderr();
     if (c.guard) {
         EXPECT_FALSE(GuardHeld(dir, c.guard)) << "the guard outlived the run";
     }
@@ -180,13 +206,13 @@ TEST_P(ServerDies, TheSaverEndsAtOnceSaysWhyAndFreesItsGuard) {
 INSTANTIATE_TEST_SUITE_P(
     ModesAndScenes, ServerDies,
     ::testing::Values(
-        KillCase{"SaverDeparture", {"/s"}, R"("ev":"scene.departure")", false, 12000},
-        KillCase{"SaverFlight", {"/s"}, R"("form.show","form":"Form1")", false, 12000, 1500},
+        KillCase{"SaverDeparture", {"/s"}, R"("ev":"scene.departure")", false, 2000},
+        KillCase{"SaverFlight", {"/s"}, R"("form.show","form":"Form1")", false, 10400, 1500},
         KillCase{"SaverLanding", {"/s"}, R"("ev":"scene.landing")", false, 24000, 1000},
-        KillCase{"SaverConsoleRoom", {"/s"}, R"("timer.enable","form":"Form1","timer":"Timer2")", true, 12000, 1000},
+        KillCase{"SaverConsoleRoom", {"/s"}, R"("timer.enable","form":"Form1","timer":"Timer2")", true, 10400, 1000},
         KillCase{"Dialog", {"/c"}, R"("form.show","form":"ConfigFrm")", false, 0, 1000},
         KillCase{"Preview", {"/p", "ROOT"}, R"("ev":"preview.start")", false, 0, 1000, "Screen_Saver_Prev_Tesk"},
-        KillCase{"HackOnTheRoot", {"--root"}, R"("form.show","form":"Form1")", false, 12000, 1000, nullptr}),
+        KillCase{"HackOnTheRoot", {"--root"}, R"("form.show","form":"Form1")", false, 10400, 1000, nullptr}),
     [](const auto& info) { return info.param.name; });
 
 // A listening socket where an X server's would be, that accepts and then
