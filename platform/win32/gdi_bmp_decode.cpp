@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
-#include "platform/picture_codec.h"
+#include "platform/win32/win32_parts.h"
 #include "platform/win32/win32.h"
 
 namespace {
@@ -61,7 +61,7 @@ bool IndexBeyondPalette(const std::uint8_t* data, std::size_t size, const BMPLay
 
 }  // namespace
 
-DecodedPicture DecodeBMPWithSDL(const std::uint8_t* data, std::size_t size, const BMPLayout& layout) {
+DecodedPicture platform::win32::DecodeBMP(const std::uint8_t* data, std::size_t size, const BMPLayout& layout) {
     const std::uint8_t* info = data + kFileHeader;
     const std::uint32_t infoSize = U32(info);
     const bool core = infoSize == 12;

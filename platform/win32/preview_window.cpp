@@ -1,6 +1,7 @@
 // The Display control panel's preview window, by its handle: painted through
 // the device context GetDC gives for it.
 #include "platform/preview_window.h"
+#include "platform/win32/win32_parts.h"
 
 #include <string>
 
@@ -74,6 +75,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PreviewWindow> PreviewWindow::Open(unsigned long id) {
+std::unique_ptr<PreviewWindow> platform::win32::OpenPreviewWindow(unsigned long id) {
     return std::make_unique<Win32PreviewWindow>(reinterpret_cast<HWND>(std::uintptr_t(id)));
 }

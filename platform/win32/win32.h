@@ -1,6 +1,6 @@
 // The system headers, for the files of this folder only. Include this after
 // every project header: the system defines the message numbers, the colour
-// helpers and a few function names (FindResource, PlaySound) as macros with
+// helpers and a few function names (FindResource, MessageBox) as macros with
 // the same meaning as ours, and they must not rewrite our declarations.
 #pragma once
 #include <cstdint>
@@ -15,5 +15,6 @@
 #define HWND Win32Window
 #include <windows.h>
 #undef FindResource
+#undef MessageBox
 
 using FormHandle = std::uintptr_t;

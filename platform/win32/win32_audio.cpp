@@ -3,7 +3,8 @@
 // MCI sequencer, whose end of play arrives as MM_MCINOTIFY at a window of
 // ours. Without a wave device PlaySound is not asked at all: the saver then
 // runs silently.
-#include "platform/win32/win32_audio.h"
+#include "platform/audio_backend.h"
+#include "platform/win32/win32_parts.h"
 
 #include <map>
 #include <string>
@@ -130,4 +131,4 @@ LRESULT CALLBACK Win32AudioBackend::NotifyProc(HWND hwnd, UINT message, WPARAM w
 
 }  // namespace
 
-AudioBackend& Win32Audio() { return Instance(); }
+AudioBackend& platform::win32::Audio() { return Instance(); }

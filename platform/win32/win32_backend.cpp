@@ -3,14 +3,13 @@
 // out with BitBlt; GetMessage and DispatchMessage drive the loop, SetTimer
 // wakes it for the next due timer, and the window's input messages reach the
 // application's message hook as they are.
-#include "platform/win32/win32_backend.h"
+#include "platform/win32/win32_parts.h"
 
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
-#include "platform/loop.h"
 #include "platform/win32/win32.h"
 
 namespace platform {
@@ -68,7 +67,7 @@ public:
     std::int64_t Now() override { return std::int64_t(GetTickCount64() - start_); }
 
     void WaitEvents(std::int64_t deadline) override {
-        if (DrainMessages() || !Loop().queue.empty() || CallsPending()) return;
+        if (DrainMessages() || LoopHasWork()) return;
         const std::int64_t now = Now();
         if (deadline >= 0 && deadline <= now) return;
         // The system timer ticks in whole steps of its clock: the wait ends
@@ -315,10 +314,7 @@ private:
         height_ = h;
         TraceEvent("screen.size", {F("width", w), F("height", h)});
         if (window_) SetWindowPos(window_, HWND_TOPMOST, 0, 0, w, h, SWP_NOACTIVATE);
-        Loop().wholePending = true;
-        Application->QueueCall([] {
-            for (TForm* form : Application->Forms()) form->Resized();
-        });
+        ScreenResized();
     }
 
     // Every message waiting now; true if there was any.
@@ -337,16 +333,11 @@ private:
         return any;
     }
 
-    void AskToClose() {
-        Application->QueueCall([] {
-            if (Application->MainForm) Application->MainForm->Close();
-            else Application->Terminate();
-        });
-    }
+    void AskToClose() { CloseRequested(); }
 
     FormHandle Target() const {
         if (shownHandle_) return shownHandle_;
-        TForm* top = TopVisibleForm();
+        TForm* top = ShownForm();
         return top ? top->Handle() : 0;
     }
 
@@ -381,6 +372,6 @@ LRESULT CALLBACK HelperWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeWin32Backend(const RunOptions& options) { return std::make_unique<Win32Backend>(options); }
+std::unique_ptr<Backend> win32::MakeBackend(const RunOptions& options) { return std::make_unique<Win32Backend>(options); }
 
 }  // namespace platform

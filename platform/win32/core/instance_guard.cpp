@@ -1,6 +1,6 @@
 // The single-instance guard on Windows: the named mutex of each kind of run.
 #include "platform/system.h"
-#include "platform/win32/named_mutex.h"
+#include "platform/win32/core/named_mutex.h"
 
 GuardResult AcquireInstanceGuard(const std::string& name) {
     switch (TakeNamedMutex(name)) {

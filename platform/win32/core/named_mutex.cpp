@@ -1,4 +1,4 @@
-#include "platform/win32/named_mutex.h"
+#include "platform/win32/core/named_mutex.h"
 
 #include "platform/win32/win32.h"
 
