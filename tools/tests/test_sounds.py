@@ -3,6 +3,8 @@ loop seam.
 
 usage: test_sounds.py SOUND_DIR
 """
+import cmath
+import math
 import os
 import re
 import shutil
@@ -53,14 +55,37 @@ class BuiltEffects(unittest.TestCase):
                                        delta=entry.seconds * 0.02)
                 peak = max(stat["Maximum amplitude"], -stat["Minimum amplitude"])
                 self.assertLess(peak, 0.995, "clipped")
-                self.assertGreater(peak, 0.5, "too quiet")
                 self.assertGreater(stat["RMS     amplitude"], 0.04, "nearly silent")
+                if name != "HUM":  # a bed under the music: checked below
+                    self.assertGreater(peak, 0.5, "too quiet")
 
     def test_hum_loops_without_a_click(self):
         _, _, _, data = wav.read(self.path("HUM"))
         seam = abs(data[-1] - data[0])
         typical = max(abs(data[i + 1] - data[i]) for i in range(len(data) - 1))
         self.assertLessEqual(seam, max(2, typical))
+
+    def test_hum_sits_under_the_music_where_small_speakers_carry_it(self):
+        _, _, _, data = wav.read(self.path("HUM"))
+        signal = [(b - 128) / 128.0 for b in data]
+        n = len(signal)
+        self.assertLessEqual(abs(data[0] - 128), 1, "the loop starts off a zero crossing")
+        rms = math.sqrt(sum(x * x for x in signal) / n)
+        # The themes play at about -22 dBFS RMS: the hum within 3 dB of that.
+        self.assertTrue(0.055 < rms < 0.11, "hum RMS %.3f" % rms)
+        self.assertLess(max(abs(x) for x in signal), 0.4)
+        # The loop is periodic, so its spectrum lies on the bins of its length.
+        seconds = n / catalogue.SOUNDS["HUM"].rate
+        def energy(k):
+            w = cmath.exp(-2j * math.pi * k / n)
+            acc, z = 0j, 1 + 0j
+            for x in signal:
+                acc += x * z
+                z *= w
+            return abs(acc) ** 2
+        band = sum(energy(k) for k in range(int(110 * seconds), int(222 * seconds) + 1))
+        total = sum(x * x for x in signal) * n / 2  # Parseval, positive bins only
+        self.assertGreater(band / total, 0.4, "little of the hum lies between 110 and 220 Hz")
 
 
 if __name__ == "__main__":
