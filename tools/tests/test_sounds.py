@@ -65,6 +65,28 @@ class BuiltEffects(unittest.TestCase):
         typical = max(abs(data[i + 1] - data[i]) for i in range(len(data) - 1))
         self.assertLessEqual(seam, max(2, typical))
 
+    def test_engine_sounds_are_heard_at_once(self):
+        # They play only as long as the ship takes to (de)materialise, often
+        # under a second: no lead-in, and most of their strength in the
+        # first half second; after it, no sudden swell (6 dB in a tenth of a
+        # second) that a stop would cut.
+        for name in ("LANDING", "TAKEOFF"):
+            with self.subTest(sound=name):
+                rate, _, _, data = wav.read(self.path(name))
+                signal = [(b - 128) / 128.0 for b in data]
+                step = rate // 20
+
+                def rms(k):
+                    part = signal[k * step:(k + 1) * step]
+                    return math.sqrt(sum(x * x for x in part) / len(part))
+                windows = [rms(k) for k in range(len(signal) // step)]
+                loudest = max(windows[:8 * 20])  # the landing's thud comes after
+                self.assertGreater(windows[0], 0.25 * loudest, "a lead-in: the first 50 ms are quiet")
+                self.assertGreater(max(windows[:10]), 0.6 * loudest, "the first half second is weak")
+                tenths = [math.sqrt((a * a + b * b) / 2) for a, b in zip(windows[::2], windows[1::2])]
+                for k in range(5, 8 * 10):
+                    self.assertLess(tenths[k], 2.0 * tenths[k - 1] + 0.01, "a swell at %.1f s" % (k / 10))
+
     def test_hum_sits_under_the_music_where_small_speakers_carry_it(self):
         _, _, _, data = wav.read(self.path("HUM"))
         signal = [(b - 128) / 128.0 for b in data]
