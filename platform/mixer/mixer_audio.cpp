@@ -33,6 +33,10 @@ constexpr int kReplaceFadeMs = 15;
 // The channel halts a while after its fade has reached silence: the mixer
 // times it by the clock, the fade by the samples mixed.
 constexpr int kHaltAfterFadeMs = 250;
+// Stopped music fades out over this long. SDL_mixer lowers its volume once
+// per device buffer (23 ms) and FluidSynth smooths each change, so this is
+// four short ramps down to silence.
+constexpr int kMusicFadeMs = 90;
 
 // Read by the mixing thread; both words full means "leave the samples".
 std::atomic<std::uint32_t> effectGains{0xFFFFFFFFu};
@@ -149,6 +153,7 @@ public:
     }
 
     int OpenMusic(const std::string& path, std::vector<std::uint8_t> bytes) override {
+        FreeFadedMusic();
         if (!DeviceOpen()) throw EMCIDeviceError("no audio device: " + deviceError_);
         Track& track = tracks_[nextHandle_];
         track.bytes = std::move(bytes);
@@ -166,6 +171,7 @@ public:
         if (it == tracks_.end()) return;
         playingHandle = 0;
         Mix_HaltMusic();
+        FreeFadedMusic();
         {
             std::lock_guard<std::mutex> lock(endedMutex);
             ended = std::move(onEnd);
@@ -181,17 +187,23 @@ public:
         return handle != 0 && playingHandle == handle && Mix_PlayingMusic();
     }
 
+    // Cutting the music off mid-note clicks: it fades out instead. It is
+    // no longer playing from now on, and its end is not reported.
     void StopMusic(int handle) override {
         int expected = handle;
-        if (playingHandle.compare_exchange_strong(expected, 0)) Mix_HaltMusic();
+        if (!playingHandle.compare_exchange_strong(expected, 0)) return;
+        if (Mix_FadeOutMusic(kMusicFadeMs) == 0) Mix_HaltMusic();
     }
 
     void CloseMusic(int handle) override {
         auto it = tracks_.find(handle);
         if (it == tracks_.end()) return;
         StopMusic(handle);
-        Mix_FreeMusic(it->second.music);
+        // Freeing music that is still fading waits for the fade: it is freed
+        // later instead.
+        fading_.push_back(std::move(it->second));
         tracks_.erase(it);
+        FreeFadedMusic();
     }
 
 private:
@@ -199,6 +211,13 @@ private:
         std::vector<std::uint8_t> bytes;  // the loader may read from it later
         Mix_Music* music = nullptr;
     };
+
+    // Frees the closed tracks once no fade-out is still playing.
+    void FreeFadedMusic() {
+        if (Mix_FadingMusic() == MIX_FADING_OUT) return;
+        for (Track& track : fading_) Mix_FreeMusic(track.music);
+        fading_.clear();
+    }
 
     // Starts the current effect's fade; the mixer halts its channel once
     // the fade is over. Returns at once.
@@ -307,6 +326,7 @@ private:
     };
     std::map<const std::uint8_t*, Loop> loops_;
     std::map<int, Track> tracks_;
+    std::vector<Track> fading_;  // closed, perhaps still fading out
     int nextHandle_ = 1;
 };
 

@@ -294,6 +294,53 @@ TEST_F(AudioDevice, MidiPlaysThroughTheSoundFontAtAnyWaveVolume) {
     fs::remove(file);
 }
 
+// Stopped music fades out: cut off, a held chord would end mid-swing with a
+// click.
+TEST_F(AudioDevice, StoppedMusicFadesOut) {
+    const fs::path file = fs::temp_directory_path() / ("zendrik_organ_" + std::to_string(getpid()));
+    std::vector<testsound::MidiEvent> chord = {{0, {0xC0, 19}}};  // an organ: it holds its level
+    for (int key : {48, 55, 60, 64}) chord.push_back(testsound::NoteOn(0, key, 120));
+    for (int key : {48, 55, 60, 64}) chord.push_back(testsound::NoteOff(key == 48 ? 480 * 16 : 0, key));
+    const auto tune = testsound::Smf(0, 480, {chord});
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(tune.data()), std::streamsize(tune.size()));
+    TMediaPlayer player(nullptr);
+    player.FileName = file.string();
+    player.DeviceType = dtSequencer;
+    player.Open();
+    ASSERT_TRUE(FallsSilent(kFramesPerSecond / 20));
+    player.Play();
+    Stereo e;
+    ASSERT_TRUE(Read(e, [](std::size_t, std::size_t, bool heard) { return heard; }));
+    const auto held = LeftSamples(kFramesPerSecond);
+    int holding = 0;
+    for (std::size_t i = held.size() / 2; i < held.size(); ++i) holding = std::max(holding, std::abs(int(held[i])));
+    ASSERT_GT(holding, 3000) << "the chord is too quiet to tell a fade from a cut";
+    player.Stop();
+    EXPECT_NE(player.Mode(), mpPlaying);
+    player.Close();
+    // Everything up to the silence after it: the last 2 ms before the silence.
+    std::vector<std::int16_t> tail;
+    std::size_t quiet = 0, frames = 0;
+    for (int waited = 0; waited < 500 && quiet < kFramesPerSecond / 10; ++waited) {
+        for (std::int16_t v : LeftSamples(kFramesPerSecond / 100)) {
+            ++frames;
+            if (v == 0) {
+                ++quiet;
+                continue;
+            }
+            quiet = 0;
+            tail.push_back(v);
+            if (tail.size() > kFramesPerSecond / 500) tail.erase(tail.begin());
+        }
+    }
+    ASSERT_FALSE(tail.empty());
+    int finalPeak = 0;
+    for (std::int16_t v : tail) finalPeak = std::max(finalPeak, std::abs(int(v)));
+    EXPECT_LT(finalPeak, holding / 8) << "the music was cut off, not faded";
+    EXPECT_LT(frames, kFramesPerSecond / 2) << "the fade lasts too long";
+    fs::remove(file);
+}
+
 // The end of play is told on the audio thread; the player hears of it on the
 // UI thread, from the loop.
 TEST_F(AudioDevice, EndOfMusicReachesTheUiThroughTheLoop) {
