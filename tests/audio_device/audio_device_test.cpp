@@ -168,7 +168,10 @@ TEST_F(AudioDevice, LoopsRunOnWithoutAStepAtTheSeams) {
         RegisterResource(name, "WAVE", wave.data(), wave.size());
         ASSERT_TRUE(FallsSilent(kFramesPerSecond / 20));
         ASSERT_TRUE(PlaySound(name, kEffect | SND_LOOP));
-        // Five seams or more after the start.
+        // From a little after its start (a busy machine may have written
+        // more silence before it), five seams or more.
+        Stereo onset;
+        ASSERT_TRUE(Read(onset, [](std::size_t, std::size_t, bool heard) { return heard; }));
         Frames(kFramesPerSecond / 4);
         const auto heard = LeftSamples(kFramesPerSecond * std::size_t(c.ms) * 5 / 1000);
         int steepest = 0, loudest = 0;
