@@ -39,20 +39,40 @@ DecodedPicture CheckAndDecodeBMP(const std::uint8_t* data, std::size_t size, std
     }
 }
 
-const char* FileKind(mode_t mode) {
+const char* FileKind(unsigned mode) {
     if (S_ISDIR(mode)) return "a folder";
+#ifdef S_ISFIFO
     if (S_ISFIFO(mode)) return "a FIFO";
+#endif
     if (S_ISCHR(mode)) return "a character device";
+#ifdef S_ISBLK
     if (S_ISBLK(mode)) return "a block device";
+#endif
+#ifdef S_ISSOCK
     if (S_ISSOCK(mode)) return "a socket";
+#endif
     return "not a regular file";
 }
+
+// Flags that only some systems know are nothing where they are unknown.
+#ifndef O_NONBLOCK
+#define O_NONBLOCK 0
+#endif
+#ifndef O_CLOEXEC
+#define O_CLOEXEC 0
+#endif
+#ifndef O_NOCTTY
+#define O_NOCTTY 0
+#endif
+#ifndef O_BINARY
+#define O_BINARY 0
+#endif
 
 }  // namespace
 
 std::vector<std::uint8_t> ReadPictureFile(const std::string& path, std::size_t maxBytes) {
     // O_NONBLOCK: opening a FIFO with no writer would wait for one forever.
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_BINARY);
     if (fd < 0) throw EGraphicError("Cannot open picture " + path + ": " + std::strerror(errno));
     struct Closer {
         int fd;
@@ -69,7 +89,7 @@ std::vector<std::uint8_t> ReadPictureFile(const std::string& path, std::size_t m
     std::vector<std::uint8_t> bytes(std::size_t(st.st_size));
     std::size_t got = 0;
     while (got < bytes.size()) {
-        ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+        const auto n = read(fd, bytes.data() + got, unsigned(bytes.size() - got));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) throw EGraphicError("Cannot read picture " + path + ": " + std::strerror(errno));
         if (n == 0) break;  // it shrank meanwhile

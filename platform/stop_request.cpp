@@ -33,6 +33,7 @@ std::function<void()>& StopHandler() {
 }
 int requestsHandled = 0;
 constexpr std::int64_t kStopGraceMs = 1000;
+#ifndef _WIN32
 // Well past the loop's own grace: the clean close always wins when it can.
 constexpr auto kWatchdogDelay = std::chrono::milliseconds(2000);
 
@@ -54,12 +55,16 @@ void Watchdog() {
     _exit(128 + signal);
 }
 
+#endif
+
 extern "C" void OnStopSignal(int signal) {
     int saved = errno;
     stopSignal.store(signal);
     stopRequested.store(true);
+#ifndef _WIN32
     int none = 0;
     if (watchdogSignal.compare_exchange_strong(none, signal)) sem_post(&watchdogWake);
+#endif
     errno = saved;
 }
 
@@ -73,6 +78,7 @@ void CatchStopSignals(std::function<void()> onStop) {
     StopHandler() = std::move(onStop);
     requestsHandled = 0;
     stopRequested.store(false);
+#ifndef _WIN32
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
@@ -86,6 +92,11 @@ void CatchStopSignals(std::function<void()> onStop) {
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
+#else
+    // Windows has the plain C handlers, and neither SIGHUP nor the watchdog.
+    signal(SIGTERM, OnStopSignal);
+    signal(SIGINT, OnStopSignal);
+#endif
 }
 
 namespace platform {

@@ -51,6 +51,19 @@ class RoomPictures(unittest.TestCase):
                 self.assertIsNotNone(rows[0][x - room.CONSOLE_X], "CONSOLE%d column %d" % (k, x))
         self.assertEqual(118 + room.ROTOR_H, room.CONSOLE_Y)
 
+    def test_hero_passes_behind_the_column_not_through_it(self):
+        """The rotor is drawn over the hero; no part of the column may be in
+        the room picture where he is drawn over it, or he seems to walk
+        through it. Where his head passes the column, the room shows wall."""
+        top = min(y for x, y in hero_path() if x + 100 > room.COLUMN_X and x < room.COLUMN_X + room.ROTOR_W)
+        head = top + 3
+        column = {room.SHAFT, room.SHAFT_GLOW, room.SHAFT_GLOW2, room.SHAFT_DK, room.BRASS, room.BRASS_HI,
+                  room.BRASS_DK, room.BRASS_GLINT}
+        rows = ROOM["ROOM"]["pixels"]
+        for y in range(head, room.CONSOLE_Y):
+            for x in range(room.COLUMN_X - 12, room.COLUMN_X + room.ROTOR_W + 12):
+                self.assertNotIn(rows[y][x], column, (x, y))
+
     def test_column_frames_are_keyed_on_their_open_corner(self):
         for k in range(1, 4):
             rows = ROOM["ROTOR%d" % k]["pixels"]
@@ -95,6 +108,21 @@ class DialogPictures(unittest.TestCase):
             with self.subTest(name=name):
                 self.assertEqual({c for r in rows[foot:] for c in r}, {dialog.DIALOG_FACE})
                 self.assertNotIn(dialog.DIALOG_FACE, rows[foot - 1])
+
+    def test_still_pictures_show_the_ship_that_flies(self):
+        """The preview, the logo, the About picture and the icons render the
+        renderer's ship: faces in its pure blue ramp with black outlines,
+        and a tall box, about one and a half times as high as wide."""
+        for name, least in (("PREVPIC", 800), ("LOGO", 900), ("INFO", 400), ("ICON48", 400), ("ICON32", 150)):
+            rows = DIALOG[name]["pixels"]
+            ship = [(x, y) for y, r in enumerate(rows) for x, c in enumerate(r)
+                    if c is not None and c[0] == 0 and c[1] == 0 and c[2] > 0]
+            with self.subTest(name=name):
+                self.assertGreater(len(ship), least)
+                xs = [x for x, _ in ship]
+                ys = [y for _, y in ship]
+                ratio = (max(ys) - min(ys) + 1) / (max(xs) - min(xs) + 1)
+                self.assertTrue(1.2 < ratio < 1.9, ratio)
 
     def test_icons_stand_on_a_transparent_ground(self):
         for name in ("ICON32", "ICON48"):
