@@ -136,7 +136,7 @@ TEST_F(ConfigTest, FileFormsFollowTheProfileRules) {
     EXPECT_FALSE(f->MusicBox->Checked);
 }
 
-TEST_F(ConfigTest, SaveWritesTheThirteenKeysAndKeepsEverythingElse) {
+TEST_F(ConfigTest, SaveWritesEveryKeyAndKeepsEverythingElse) {
     const std::string before =
         "; kept comment\n"
         "[Elsewhere]\n"
@@ -160,7 +160,7 @@ TEST_F(ConfigTest, SaveWritesTheThirteenKeysAndKeepsEverythingElse) {
         {"Oskel", "0"},      {"Type", "3"},       {"Color1", "255"},    {"Color2", "8388608"},
         {"Music", "1"},      {"Theme", "4"},      {"Mat-Speed", "25"},  {"VortexSize", "30"},
         {"SolidVortexSize", "30"}, {"Scattered", "1"}, {"IncludeSV", "1"}, {"Sound", "0"},
-        {"Volume", "1"},
+        {"Volume", "1"},     {"PixelSize", "0"},
     };
     for (auto k : keys) EXPECT_EQ(ini.ReadString(S, k.key, "<none>"), k.want) << k.key;
     // Each key appears once, in the order of the table.
@@ -170,7 +170,8 @@ TEST_F(ConfigTest, SaveWritesTheThirteenKeysAndKeepsEverythingElse) {
         if (line.find('=') != std::string::npos) order += line.substr(0, line.find('=')) + " ";
     EXPECT_EQ(order,
               "Mine Unknown Music Type Oskel Color1 Color2 Theme Mat-Speed VortexSize SolidVortexSize Scattered "
-              "IncludeSV Sound Volume ");
+              "IncludeSV Sound Volume PixelSize DesktopPicture ");
+    EXPECT_NE(after.find("\nDesktopPicture=\n"), std::string::npos) << after;  // empty: the live snapshot
 }
 
 TEST_F(ConfigTest, SaveIntoAFolderThatCannotBeWrittenThrows) {
