@@ -1,11 +1,17 @@
 // LoadSettings and SaveSettings: the keys, their defaults, the value forms,
 // the clamping and the run-time values derived on load.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <sstream>
 
 #include "config_fixture.h"
 #include "platform/audio.h"
 #include "platform/inifile.h"
+#include "platform/runtime.h"
+#include "tests/app/process.h"
 
 namespace {
 
@@ -172,6 +178,115 @@ TEST_F(ConfigTest, SaveWritesEveryKeyAndKeepsEverythingElse) {
               "Mine Unknown Music Type Oskel Color1 Color2 Theme Mat-Speed VortexSize SolidVortexSize Scattered "
               "IncludeSV Sound Volume PixelSize DesktopPicture ");
     EXPECT_NE(after.find("\nDesktopPicture=\n"), std::string::npos) << after;  // empty: the live snapshot
+}
+
+// The two keys with no control: plain values, kept from load to save.
+TEST_F(ConfigTest, PixelSizeAndDesktopPictureLoadAsPlainValues) {
+    struct Case {
+        const char* body;
+        int pixelSize;
+        const char* picture;
+    } cases[] = {
+        {"", 0, ""},
+        {"PixelSize=1\nDesktopPicture=/home/me/calm.png\n", 1, "/home/me/calm.png"},
+        {"PixelSize=4\nDesktopPicture=\"/home/me/My Pictures/a b.bmp\"\n", 4, "/home/me/My Pictures/a b.bmp"},
+        {"PixelSize=0x2\n", 2, ""},
+        {"PixelSize=5\n", 0, ""},  // out of range: automatic
+        {"PixelSize=-1\n", 0, ""},
+        {"PixelSize=big\nDesktopPicture=\n", 0, ""},
+    };
+    for (const Case& c : cases) {
+        Settings = {7, "stale"};
+        Load(WithHead(c.body).c_str());
+        EXPECT_EQ(Settings.PixelSize, c.pixelSize) << c.body;
+        EXPECT_EQ(Settings.DesktopPicture, c.picture) << c.body;
+    }
+}
+
+// A file written by a reader that knows no new keys, and one that has them:
+// both save as before, every other key and line kept, the new keys as they were.
+TEST_F(ConfigTest, FilesWithAndWithoutTheNewKeysSaveAsBefore) {
+    const std::string common =
+        "; mine\r\n[Tilvane Screen Saver]\r\nOskel=2\r\nType=1\r\nColor1=255\r\nColor2=8388608\r\nMusic=0\r\n"
+        "Theme=3\r\nMat-Speed=40\r\nVortexSize=20\r\nSolidVortexSize=50\r\nScattered=0\r\nIncludeSV=1\r\n"
+        "Sound=1\r\nVolume=0\r\n";
+    struct Case {
+        std::string before, after;
+    } cases[] = {
+        {common, common + "PixelSize=0\r\nDesktopPicture=\r\n"},
+        {common + "PixelSize=3\r\nDesktopPicture=/pics/quiet.png\r\n[Other]\r\nX=1\r\n",
+         common + "PixelSize=3\r\nDesktopPicture=/pics/quiet.png\r\n[Other]\r\nX=1\r\n"},
+        {common + "Unknown=yes\r\npixelsize = 2 \r\n", common + "Unknown=yes\r\npixelsize=2\r\nDesktopPicture=\r\n"},
+    };
+    for (const Case& c : cases) {
+        Load(c.before.c_str());
+        SaveSettings();
+        EXPECT_EQ(ReadText(IniPath()), c.after);
+    }
+}
+
+// One save is one replacement: the trace shows one write with every key.
+TEST_F(ConfigTest, ASaveReplacesTheFileOnce) {
+    WriteText(IniPath(), WithHead("Type=1\n"));
+    Load(nullptr);
+    ClearTraceLog();
+    SaveSettings();
+    std::vector<std::string> writes;
+    for (const TraceRecord& r : TraceLog())
+        if (r.ev == "settings.write") writes.push_back(r.Get("keys"));
+    EXPECT_EQ(writes, std::vector<std::string>{"\"Oskel,Type,Color1,Color2,Music,Theme,Mat-Speed,VortexSize,"
+                                               "SolidVortexSize,Scattered,IncludeSV,Sound,Volume,PixelSize,"
+                                               "DesktopPicture\""});
+}
+
+// The disk refuses part-way through the save: no key is new, the old file
+// is whole.
+TEST_F(ConfigTest, ASaveThatFailsPartWayLeavesTheOldFileWhole) {
+    const std::string old = WithHead("Oskel=0\n");
+    TConfigFrm* f = Load(old.c_str());
+    f->Oskel->ItemIndex = 2;
+    f->Type1->ItemIndex = 1;
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit was;
+    getrlimit(RLIMIT_FSIZE, &was);
+    rlimit tight{old.size() + 40, was.rlim_max};  // room for a few more keys, not all
+    setrlimit(RLIMIT_FSIZE, &tight);
+    EXPECT_THROW(SaveSettings(), EIniFileError);
+    setrlimit(RLIMIT_FSIZE, &was);
+    signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(ReadText(IniPath()), old);
+}
+
+// A FIFO where the settings file should be: nothing waits for a writer.
+TEST_F(ConfigTest, AFifoForASettingsFileGivesTheDefaultsAndIsNeverWaitedFor) {
+    ASSERT_EQ(mkfifo(IniPath().c_str(), 0644), 0);
+    alarm(20);  // a blocked open would hang the run: end it instead
+    ClearTraceLog();
+    testing::internal::CaptureStderr();
+    TConfigFrm* f = Load(nullptr);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(IniPath() + ": it is a FIFO, not a regular file; using the defaults"), std::string::npos) << said;
+    bool traced = false;
+    for (const TraceRecord& r : TraceLog()) traced |= r.ev == "settings.read" && r.Get("ok") == "false";
+    EXPECT_TRUE(traced);
+    EXPECT_EQ(f->Type1->ItemIndex, 4);
+    EXPECT_EQ(f->SpeedBar->Position, 25);
+    EXPECT_THROW(SaveSettings(), EIniFileError);
+    alarm(0);
+    struct stat st;
+    ASSERT_EQ(lstat(IniPath().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST(SettingsFifo, TheSaverAndTheDialogStartAndEnd) {
+    for (const char* mode : {"/s", "/c"}) {
+        RunDir dir;
+        ASSERT_EQ(mkfifo((dir.path / "config" / "ZendrikSS.ini").c_str(), 0644), 0);
+        Child run(dir, {"--headless", "--run-ms=2000", mode});
+        ASSERT_TRUE(run.Wait(std::chrono::seconds(30))) << mode << " waits on the FIFO";
+        EXPECT_EQ(run.ExitCode(), 0) << mode << ": " << run.Stderr();
+        EXPECT_NE(run.Stderr().find("not a regular file"), std::string::npos) << run.Stderr();
+    }
 }
 
 TEST_F(ConfigTest, SaveIntoAFolderThatCannotBeWrittenThrows) {
