@@ -9,6 +9,7 @@
 #include "platform/loop.h"
 #include "platform/runtime.h"
 #include "platform/system.h"
+#include "platform/system_tick.h"
 
 namespace {
 
@@ -54,11 +55,11 @@ void ResetLoop() {
     loop.mainClosed = false;
     loop.timerDepth = 0;
     loop.keyAt = loop.closeAt = -1;
-    loop.nextRecordAt = -1;
+    loop.nextRecordTick = -1;
     loop.recordCount = 0;
     const RunOptions& options = CurrentOptions();
     if (options.runMs) loop.keyAt = *options.runMs;
-    if (!options.recordDir.empty()) loop.nextRecordAt = 0;
+    if (!options.recordDir.empty()) loop.nextRecordTick = 0;
 }
 
 TForm* TopVisibleForm() {
@@ -98,6 +99,43 @@ void RemoveFormVisibilityObserver(int id) { VisibilityObservers().erase(id); }
 
 void PostInput(const TMsg& msg) { Loop().queue.push_back(msg); }
 
+bool LoopHasWork() { return !Loop().queue.empty() || CallsPending(); }
+
+void RepaintRequested() { Loop().wholePending = true; }
+
+void ScreenResized(bool atOnce) {
+    auto refit = [] {
+        for (TForm* form : Application->Forms()) form->Resized();
+    };
+    if (!atOnce) {
+        Application->QueueCall(refit);
+        return;
+    }
+    refit();
+    PresentChanges();
+}
+
+void CloseRequested() {
+    Application->QueueCall([] {
+        if (Application->MainForm) Application->MainForm->Close();
+        else Application->Terminate();
+    });
+}
+
+void RunPendingWork() { HandlePending(); }
+
+bool LoopEnded() {
+    if (!Application->Terminated()) return false;
+    DispatchRemainingMessages();
+    return true;
+}
+
+std::int64_t NextLoopDeadline() { return NextDeadline(); }
+
+TForm* ShownForm() { return TopVisibleForm(); }
+
+void ResetApplication() { Application->Reset(); }
+
 bool CallsPending() {
     LoopState& loop = Loop();
     std::lock_guard<std::mutex> lock(loop.callsMutex);
@@ -128,11 +166,13 @@ namespace {
 
 void RecordFrame() {
     LoopState& loop = Loop();
-    if (loop.nextRecordAt < 0) return;
+    if (loop.nextRecordTick < 0) return;
     std::int64_t now = ProgramMs();
-    if (now < loop.nextRecordAt) return;
+    if (now < TickMs(loop.nextRecordTick)) return;
+    // Recording keeps the timers' tick: after the handlers of a tick, every
+    // recordEveryMs rounded up to whole ticks.
     const RunOptions& options = CurrentOptions();
-    while (loop.nextRecordAt <= now) loop.nextRecordAt += options.recordEveryMs;
+    while (TickMs(loop.nextRecordTick) <= now) loop.nextRecordTick += IntervalTicks(options.recordEveryMs);
     TForm* top = TopVisibleForm();
     if (!top || top->Surface()->Width() == 0) return;
     char name[32];
@@ -141,7 +181,7 @@ void RecordFrame() {
         SaveBitmapPNG(*top->Surface(), options.recordDir + name);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zendrikss: cannot record a frame: %s\n", e.what());
-        loop.nextRecordAt = -1;
+        loop.nextRecordTick = -1;
     }
 }
 
@@ -257,7 +297,7 @@ std::int64_t NextDeadline() {
             if (timer->Enabled) consider(timer->DueMs());
     consider(loop.keyAt);
     consider(loop.closeAt);
-    consider(loop.nextRecordAt);  // frames are recorded on time even when nothing moves
+    if (loop.nextRecordTick >= 0) consider(TickMs(loop.nextRecordTick));  // frames are recorded on time even when nothing moves
     if (!LoopSources().empty()) consider(now + 10);
     if (next >= 0 && next < now) next = now;
     return next;

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/audio_backend.h"
+#include "platform/backend.h"
 #include "platform/forms.h"
 #include "platform/runtime.h"
 
@@ -21,7 +22,7 @@ AudioBackend* forcedBackend = nullptr;
 
 AudioBackend& Backend() {
     if (forcedBackend) return *forcedBackend;
-    return CurrentOptions().headless ? HeadlessAudio() : MixerAudio();
+    return platform::CurrentEntry().audio();
 }
 
 std::string Upper(std::string s) {

@@ -32,12 +32,8 @@ public:
     virtual void CloseMusic(int handle) = 0;
 };
 
-// The backends; each is created on first use and lives for the process.
-AudioBackend& MixerAudio();
-AudioBackend& HeadlessAudio();
-
-// Routes all sound through backend; nullptr goes back to choosing by the run
-// options (headless or not). Tests of the real device use it.
+// Routes all sound through backend; nullptr goes back to the audio of the
+// backend in use (platform/backend.h). Tests of the real device use it.
 void UseAudioBackend(AudioBackend* backend);
 // As at start: no current effect, full volume.
 void ResetAudioState();

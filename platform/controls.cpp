@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/fltk/color_chooser.h"
+#include "platform/backend.h"
 
 TControl::TControl(std::string name, TControl* parent, int left, int top, int width, int height)
     : Name(std::move(name)), Parent(parent), Left(left), Top(top), Width(width), Height(height) {
@@ -83,7 +83,9 @@ std::function<bool(TColor& inOut)> TColorDialog::TestAnswer;
 
 bool TColorDialog::Execute() {
     TColor c = Color;
-    bool accepted = TestAnswer ? TestAnswer(c) : RunColorChooser(c);
+    bool accepted = false;
+    if (TestAnswer) accepted = TestAnswer(c);
+    else if (platform::Toolkit* toolkit = platform::CurrentToolkit()) accepted = toolkit->ChooseColor(c);
     if (accepted) Color = c;
     return accepted;
 }

@@ -46,8 +46,9 @@ struct TMsg {
 };
 
 // A message-driven timer: fires on the UI thread from the loop, one handler at
-// a time. Intervals below 10 ms run at 10 ms. Writing Enabled or a new
-// Interval restarts the countdown.
+// a time, on the system tick of 64 a second: the interval is rounded up to
+// whole ticks (platform/system_tick.h). Writing Enabled or a new Interval
+// restarts the countdown.
 class TTimer {
 public:
     TTimer(TForm* owner, std::string name, int interval, bool enabled = false);
@@ -57,14 +58,14 @@ public:
     std::function<void()> OnTimer;
     TForm* Owner() const { return owner_; }
     const std::string& Name() const { return name_; }
-    std::int64_t DueMs() const { return due_; }  // program ms of the next tick
+    std::int64_t DueMs() const;  // program ms of the next tick
     void Fire();                                  // called by the loop
 
 private:
     void Restart();
     TForm* owner_;
     std::string name_;
-    std::int64_t due_ = 0;
+    std::int64_t dueTick_ = 0;  // the system tick it fires on next
 };
 
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };

@@ -17,6 +17,10 @@ void Start(int screenWidth = 800, int screenHeight = 600, unsigned seed = 1);
 // Runs the loop for ms of program time: due timers fire in order, each tick
 // taking no virtual time. Returns early if the application terminated.
 void Advance(std::int64_t ms);
+// Runs the loop up to the n-th system tick after the last one at or before
+// now (ticks fall 64 a second, see platform/system_tick.h): a 1 ms timer
+// fires n times.
+void AdvanceTicks(std::int64_t n);
 // Runs until the predicate holds or maxMs have passed; true if it held.
 bool AdvanceUntil(const std::function<bool()>& done, std::int64_t maxMs);
 

@@ -22,7 +22,7 @@ struct LoopState {
     bool mainClosed = false;  // no timer fires once this is set
     int timerDepth = 0;       // a timer handler is running
     std::int64_t keyAt = -1, closeAt = -1;  // --run-ms: the closing key, then the hard close
-    std::int64_t nextRecordAt = -1;
+    std::int64_t nextRecordTick = -1;  // --record: the system tick of the next picture
     int recordCount = 0;
 };
 

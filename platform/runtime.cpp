@@ -13,12 +13,15 @@
 #include <mutex>
 
 #include "platform/backend.h"
+#include "platform/dialog_window.h"
 #include "platform/loop.h"
+#include "platform/preview_window.h"
 
 namespace {
 
 RunOptions currentOptions;
 std::unique_ptr<platform::Backend> backend;
+const platform::BackendEntry* currentEntry = nullptr;
 bool started = false;
 std::recursive_mutex backendMutex;
 
@@ -104,7 +107,8 @@ std::string UsageText() {
            "  --run-ms=N            after N ms of program time, close as if a key was pressed\n"
            "  --seed=N              seed the random numbers with N plus the program's seconds\n"
            "  --record=DIR          write the output window as DIR/000001.png, ...\n"
-           "  --record-every-ms=N   how often to record (default 100)\n"
+           "  --record-every-ms=N   how often to record, rounded up to whole 15.625 ms ticks\n"
+           "                        (default 100; 15 or less: every tick)\n"
            "  --trace=FILE          write one JSON line per platform event\n"
            "  --root                draw on the root window (screen saver framework)\n"
            "  --window-id=ID        draw into the X11 window ID (decimal or 0x hex)\n"
@@ -199,36 +203,77 @@ bool IsHackMode(const RunOptions& options) { return options.root || options.wind
 
 namespace platform {
 
+const BackendEntry& FindBackend(const std::string& name) {
+    std::string known;
+    for (const BackendEntry* entry : BackendTable()) {
+        if (name == entry->name) return *entry;
+        known += (known.empty() ? "" : ", ") + std::string(entry->name);
+    }
+    throw std::runtime_error("this build has no " + name + " backend (it has: " + known + ")");
+}
+
+const BackendEntry& ChooseBackend(const RunOptions& options) {
+    if (!options.headless)
+        for (const BackendEntry* entry : BackendTable())
+            if (std::string(entry->name) != "headless") return *entry;
+    return FindBackend("headless");
+}
+
 Backend& CurrentBackend() {
     std::lock_guard<std::recursive_mutex> lock(backendMutex);
     if (!backend) {
         RunOptions defaults;
         defaults.headless = true;
         currentOptions = defaults;
-        backend = MakeHeadlessBackend(defaults);
+        currentEntry = &FindBackend("headless");
+        backend = currentEntry->createVideo(defaults);
     }
     return *backend;
 }
 
+const BackendEntry& CurrentEntry() {
+    CurrentBackend();
+    return *currentEntry;
+}
+
+Toolkit* CurrentToolkit() {
+    const BackendEntry& entry = CurrentEntry();
+    return entry.toolkit ? entry.toolkit() : nullptr;
+}
+
 bool BackendStarted() { return started; }
 
-void InstallBackend(std::unique_ptr<Backend> next, const RunOptions& options) {
+void InstallBackend(const BackendEntry& entry, const RunOptions& options) {
     std::lock_guard<std::recursive_mutex> lock(backendMutex);
+    currentOptions = options;  // the backend reads them while it starts
+    auto next = entry.createVideo(options);
+    // Its start may have traced, and so started a headless stand-in.
     currentOptions = options;
     backend = std::move(next);
+    currentEntry = &entry;
     started = true;
     ResetLoop();
 }
 
 }  // namespace platform
 
+void StartDialogWindows() {
+    if (platform::Toolkit* toolkit = platform::CurrentToolkit()) toolkit->StartDialogWindows();
+}
+
+std::unique_ptr<PreviewWindow> PreviewWindow::Open(unsigned long id) {
+    // The window belongs to the platform's window system, whichever backend
+    // runs: the first entry that can open one.
+    for (const platform::BackendEntry* entry : platform::BackendTable())
+        if (entry->openPreviewWindow) return entry->openPreviewWindow(id);
+    throw EPreviewWindowError("this build has no window system to paint a preview window in");
+}
+
 void StartPlatform(const RunOptions& options) {
     if (started) return;
     OpenTrace(options.traceFile);
     PrepareRecordDir(options.recordDir);
-    currentOptions = options;  // the backend reads them while it starts
-    auto next = options.headless ? platform::MakeHeadlessBackend(options) : platform::MakeSdlBackend(options);
-    platform::InstallBackend(std::move(next), options);
+    platform::InstallBackend(platform::ChooseBackend(options), options);
 }
 
 void StopPlatform() {

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/fltk/error_box.h"
 #include "platform/runtime.h"
 
 bool GetCursorPos(TPoint* p) {
@@ -111,7 +110,8 @@ void ShowErrorBox(const std::string& title, const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
     platform::Backend& backend = platform::CurrentBackend();
     // Under a framework nobody could click the box away: stderr is all.
-    if (!backend.HasDisplay() || HackModeActive()) return;
+    platform::Toolkit* toolkit = platform::CurrentToolkit();
+    if (!toolkit || !backend.HasDisplay() || HackModeActive()) return;
     backend.HideOutputWindow();  // it stays on top and would hide the box
-    platform::fltk::Alert(title, message);
+    toolkit->MessageBox(title, message);
 }

@@ -1,13 +1,12 @@
-// Message-driven timers with a 10 ms floor, counted on program time.
+// Message-driven timers, counted in system ticks of program time.
 #include <algorithm>
 
 #include "platform/forms.h"
 #include "platform/loop.h"
 #include "platform/runtime.h"
+#include "platform/system_tick.h"
 
 namespace {
-constexpr int kTimerFloorMs = 10;
-
 std::string OwnerName(const TForm* owner) { return owner ? owner->Name : std::string(); }
 }  // namespace
 
@@ -38,12 +37,15 @@ TTimer::~TTimer() {
     timers.erase(std::remove(timers.begin(), timers.end(), this), timers.end());
 }
 
-void TTimer::Restart() { due_ = ProgramMs() + std::max(Interval.get(), kTimerFloorMs); }
+std::int64_t TTimer::DueMs() const { return platform::TickMs(dueTick_); }
+
+void TTimer::Restart() { dueTick_ = platform::TickAt(ProgramMs()) + platform::IntervalTicks(Interval.get()); }
 
 void TTimer::Fire() {
-    // The next tick counts from this one's due time, so a slow handler does
-    // not slow the timer down; it never bunches up ticks either.
-    std::int64_t now = ProgramMs();
-    due_ = std::max(due_ + std::max(Interval.get(), kTimerFloorMs), now);
+    // The next tick counts from this one's due tick, so a slow handler does
+    // not slow the timer down. Ticks missed while a handler ran come as one
+    // late tick, then the timer goes on from the next system tick.
+    std::int64_t nowTick = platform::TickAt(ProgramMs());
+    dueTick_ = std::max(dueTick_ + platform::IntervalTicks(Interval.get()), nowTick + 1);
     if (OnTimer) OnTimer();
 }

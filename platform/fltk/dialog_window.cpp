@@ -2,7 +2,7 @@
 // A form with control objects gets a widget for each of them: the widgets
 // follow the objects after every handler and loop pass, and a user's input
 // goes to the objects, whose handlers decide what happens.
-#include "platform/dialog_window.h"
+#include "platform/fltk/toolkit.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -424,7 +424,7 @@ void SyncVisibleViews() {
 
 }  // namespace
 
-void StartDialogWindows() {
+void platform::fltk::StartDialogWindows() {
     static bool started = false;
     if (started || !platform::CurrentBackend().HasDisplay()) return;
     started = true;

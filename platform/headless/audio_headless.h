@@ -1,8 +1,13 @@
-// The headless sound backend's side doors: a fresh start for tests, and the
-// length of a Standard MIDI File.
+// The headless sound backend, and its side doors: a fresh start for tests,
+// and the length of a Standard MIDI File.
 #pragma once
 #include <cstdint>
 #include <vector>
+
+class AudioBackend;
+
+// The headless sound backend: plays into nothing, records every call.
+AudioBackend& HeadlessAudio();
 
 namespace headless {
 

@@ -7,8 +7,8 @@
 
 #include "platform/backend.h"
 #include "platform/headless.h"
+#include "platform/system_tick.h"
 #include "platform/headless/audio_headless.h"
-#include "platform/loop.h"
 
 namespace platform {
 
@@ -39,7 +39,7 @@ public:
     }
 
     void WaitEvents(std::int64_t deadline) override {
-        if (!Loop().queue.empty() || CallsPending()) return;
+        if (LoopHasWork()) return;
         std::unique_lock<std::mutex> lock(mutex_);
         if (woken_) {
             woken_ = false;
@@ -112,9 +112,18 @@ HeadlessBackend& Active() {
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeHeadlessBackend(const RunOptions& options) {
-    return std::make_unique<HeadlessBackend>(options);
+namespace backends {
+const BackendEntry& headless() {
+    static const BackendEntry entry{
+        "headless",
+        [](const RunOptions& options) -> std::unique_ptr<Backend> { return std::make_unique<HeadlessBackend>(options); },
+        HeadlessAudio,
+        nullptr,  // no toolkit: messages go to stderr only
+        nullptr,  // no window system of its own
+    };
+    return entry;
 }
+}  // namespace backends
 
 }  // namespace platform
 
@@ -123,13 +132,13 @@ namespace headless {
 using namespace platform;
 
 void Start(int screenWidth, int screenHeight, unsigned seed) {
-    Application->Reset();
+    ResetApplication();
     RunOptions options;
     options.headless = true;
     options.screenWidth = screenWidth;
     options.screenHeight = screenHeight;
     options.seed = seed;
-    InstallBackend(MakeHeadlessBackend(options), options);
+    InstallBackend(backends::headless(), options);
     ResetAudio();
     ClearTraceLog();
 }
@@ -138,13 +147,10 @@ bool AdvanceUntil(const std::function<bool()>& done, std::int64_t maxMs) {
     HeadlessBackend& backend = Active();
     std::int64_t target = backend.Now() + maxMs;
     for (;;) {
-        HandlePending();
+        RunPendingWork();
         if (done && done()) return true;
-        if (Application->Terminated()) {
-            DispatchRemainingMessages();
-            return false;
-        }
-        std::int64_t next = NextDeadline();
+        if (LoopEnded()) return false;
+        std::int64_t next = NextLoopDeadline();
         if (backend.Now() >= target && (next < 0 || next > backend.Now())) return false;
         if (next < 0 || next > target) next = target;
         backend.WaitEvents(next);
@@ -152,6 +158,11 @@ bool AdvanceUntil(const std::function<bool()>& done, std::int64_t maxMs) {
 }
 
 void Advance(std::int64_t ms) { AdvanceUntil(nullptr, ms); }
+
+void AdvanceTicks(std::int64_t n) {
+    const std::int64_t now = Active().Now();
+    Advance(TickMs(TickAt(now) + n) - now);
+}
 
 void Inject(const TMsg& msg) { PostInput(msg); }
 
@@ -161,8 +172,7 @@ void SetScreenSize(int width, int height) {
     HeadlessBackend& backend = Active();
     backend.width_ = width;
     backend.height_ = height;
-    for (TForm* form : Application->Forms()) form->Resized();
-    PresentChanges();
+    ScreenResized(true);
 }
 
 void SetDesktopPicture(const TBitmap& picture) {
@@ -176,10 +186,10 @@ void SetCursorPosFails(bool fails) { Active().setCursorFails_ = fails; }
 // FailEffects and FailMusic live with the headless audio (audio_headless.cpp).
 
 const TBitmap* OutputWindow() {
-    TForm* top = TopVisibleForm();
+    TForm* top = ShownForm();
     return top ? top->Surface() : nullptr;
 }
 
-TForm* TopForm() { return TopVisibleForm(); }
+TForm* TopForm() { return ShownForm(); }
 
 }  // namespace headless

@@ -1,6 +1,11 @@
-// The format our audio device is opened with. Fixed, so that what SDL's disk
-// driver writes can be read back as plain samples.
+// The SDL_mixer sound backend, and the format it opens the device with:
+// fixed, so that what SDL's disk driver writes reads back as plain samples.
 #pragma once
+
+class AudioBackend;
+
+// The SDL_mixer sound backend: made on first use, lives for the process.
+AudioBackend& MixerAudio();
 
 namespace mixer {
 

@@ -11,8 +11,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/backend.h"
-#include "platform/loop.h"
+#include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/keys.h"
 #include "platform/x11/root_capture.h"
 
@@ -80,7 +79,7 @@ public:
             Translate(event);
             any = true;
         }
-        if (any || !Loop().queue.empty() || CallsPending()) return;
+        if (any || LoopHasWork()) return;
         std::int64_t now = Now();
         if (deadline >= 0 && deadline <= now) return;
         int got = deadline < 0 ? SDL_WaitEvent(&event)
@@ -218,11 +217,8 @@ private:
             width_ = w;
             height_ = h;
             TraceEvent("screen.size", {F("width", w), F("height", h)});
-            Loop().wholePending = true;
-            if (!first)
-                Application->QueueCall([] {
-                    for (TForm* form : Application->Forms()) form->Resized();
-                });
+            RepaintRequested();
+            if (!first) ScreenResized();
             return;
         }
         int display = window_ ? std::max(SDL_GetWindowDisplayIndex(window_), 0) : 0;
@@ -235,9 +231,7 @@ private:
         if (!changed || !window_) return;
         SDL_SetWindowPosition(window_, bounds.x, bounds.y);
         SDL_SetWindowSize(window_, width_, height_);
-        Application->QueueCall([] {
-            for (TForm* form : Application->Forms()) form->Resized();
-        });
+        ScreenResized();
     }
 
     // Red and blue change places. Shifts and masks, so that the compiler can
@@ -283,7 +277,7 @@ private:
 
     HWND Target() const {
         if (shownHandle_) return shownHandle_;
-        TForm* top = TopVisibleForm();
+        TForm* top = ShownForm();
         return top ? top->Handle() : 0;
     }
 
@@ -354,7 +348,7 @@ private:
                 Post(WM_SETCURSOR, Target(), HTCLIENT | (std::intptr_t(WM_MOUSEMOVE) << 16));
                 break;
             case SDL_WINDOWEVENT_EXPOSED:
-                Loop().wholePending = true;
+                RepaintRequested();
                 break;
             case SDL_WINDOWEVENT_DISPLAY_CHANGED:
                 ReadScreenSize();
@@ -368,10 +362,7 @@ private:
             break;
         case SDL_QUIT:
             // The window system asked us to go: end as the main form would.
-            Application->QueueCall([] {
-                if (Application->MainForm) Application->MainForm->Close();
-                else Application->Terminate();
-            });
+            CloseRequested();
             break;
         default:
             break;
@@ -394,6 +385,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeSdlBackend(const RunOptions& options) { return std::make_unique<SdlBackend>(options); }
+std::unique_ptr<Backend> sdl::MakeBackend(const RunOptions& options) { return std::make_unique<SdlBackend>(options); }
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 // The preview's target window through Xlib. The window belongs to another
 // program and may vanish at any moment, so X errors are absorbed and the
 // window then simply reads as gone.
-#include "platform/preview_window.h"
+#include "platform/x11/preview_window.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -114,7 +114,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PreviewWindow> PreviewWindow::Open(unsigned long id) {
+std::unique_ptr<PreviewWindow> platform::x11::OpenPreviewWindow(unsigned long id) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) throw EPreviewWindowError("The preview needs a display, and none could be opened.");
     return std::make_unique<X11PreviewWindow>(display, Window(id));

@@ -92,7 +92,7 @@ TEST_F(PreviewTest, FramesGoOnBehindTheSettingsTab) {
     f->Show();
     f->TabControl1->UserSelect(1);
     EXPECT_FALSE(f->Image2->Visible);
-    headless::Advance(1500);
+    headless::AdvanceTicks(150);  // 150 frames, 2.3 s
     EXPECT_LT(PreviewFadeCounter, 0);  // the fade-in is over although nobody saw it
     f->TabControl1->UserSelect(0);
     EXPECT_TRUE(f->Image2->Visible);

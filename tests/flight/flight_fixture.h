@@ -109,7 +109,7 @@ protected:
         Form1->Timer1->Enabled = true;
     }
     // One tick of the flight timer.
-    void Frame() { headless::Advance(10); }
+    void Frame() { headless::AdvanceTicks(1); }
     bool HandedOver() const { return !Form1->Visible() && !Form1->Timer1->Enabled; }
 };
 

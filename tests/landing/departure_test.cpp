@@ -54,11 +54,12 @@ TEST_F(Departure, DematerialisingLastsTheFadeStepsAndFiftyTwoTicks) {
 
 TEST_F(Departure, HeroWalksReachesOpensAndGoesIn) {
     PlayDeparture(10);
-    // Walking at 75 ms, six ticks at the door, walking on, then the fade.
+    // Walking at 75 ms (five system ticks), six ticks at the door, walking
+    // on, then the fade.
     std::vector<TickRun> runs = RunsOf(ticks);
     ASSERT_GE(runs.size(), 4u);
-    EXPECT_EQ(runs[0], (TickRun{0, 75, runs[0].count}));
-    EXPECT_EQ(runs[1], (TickRun{1, 75, 6}));
+    EXPECT_EQ(runs[0], (TickRun{0, 5, runs[0].count}));
+    EXPECT_EQ(runs[1], (TickRun{1, 5, 6}));
     EXPECT_EQ(runs[2].state, 0);
     EXPECT_EQ(runs[3].state, 2);
     EXPECT_GT(DepartHeroX, 183);

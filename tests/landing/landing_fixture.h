@@ -11,6 +11,7 @@
 
 #include "platform/headless.h"
 #include "platform/runtime.h"
+#include "platform/system_tick.h"
 #include "render3d/faces.h"
 #include "render3d/trig.h"
 #include "scenes/flight_form.h"
@@ -96,8 +97,9 @@ struct SceneTick {
     std::uint32_t volume;
 };
 
-// Runs of ticks: the state they started in, the time since the tick before,
-// and how many in a row.
+// Runs of ticks: the state they started in, the system ticks since the tick
+// before (64 a second: 1 for a 10 ms timer, 2 for 20 ms, 5 for 75 ms, 10 for
+// 150 ms), and how many in a row.
 struct TickRun {
     std::int32_t state;
     std::int64_t gap;
@@ -110,7 +112,7 @@ inline std::ostream& operator<<(std::ostream& os, const TickRun& r) {
 inline std::vector<TickRun> RunsOf(const std::vector<SceneTick>& ticks) {
     std::vector<TickRun> runs;
     for (std::size_t i = 1; i < ticks.size(); ++i) {
-        const std::int64_t gap = ticks[i].t - ticks[i - 1].t;
+        const std::int64_t gap = platform::TickAt(ticks[i].t) - platform::TickAt(ticks[i - 1].t);
         if (!runs.empty() && runs.back().state == ticks[i].state && runs.back().gap == gap) runs.back().count += 1;
         else runs.push_back({ticks[i].state, gap, 1});
     }

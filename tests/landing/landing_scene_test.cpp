@@ -60,14 +60,14 @@ TEST_F(Landing, StatesKeepTheirTicksAndIntervals) {
     } cases[] = {
         // The hero with a walking visitor: the visitor keeps a visible pace
         // once the ship has gone.
-        {1, 2, false, {{3, 10, 9}, {1, 75, 21}, {5, 20, 36}, {4, 20, 60}, {6, 150, 6},
-                       {2, 150, 1}, {2, 10, 11}, {2, 75, 50}}},
+        {1, 2, false, {{3, 1, 9}, {1, 5, 21}, {5, 2, 36}, {4, 2, 60}, {6, 10, 6},
+                       {2, 10, 1}, {2, 1, 11}, {2, 5, 50}}},
         // The companion comes out further, withdraws slower, and the wreck burns.
-        {1, 0, true, {{3, 10, 9}, {1, 75, 21}, {5, 20, 78}, {4, 20, 60}, {6, 75, 64},
-                      {2, 75, 1}, {2, 10, 11}, {2, 75, 50}}},
+        {1, 0, true, {{3, 1, 9}, {1, 5, 21}, {5, 2, 78}, {4, 2, 60}, {6, 5, 64},
+                      {2, 5, 1}, {2, 1, 11}, {2, 5, 50}}},
         // A gliding robot: the fade and the end run at the fast tick.
-        {2, 1, false, {{3, 10, 9}, {1, 75, 21}, {5, 20, 36}, {4, 20, 60}, {6, 150, 6},
-                       {2, 150, 1}, {2, 10, 61}}},
+        {2, 1, false, {{3, 1, 9}, {1, 5, 21}, {5, 2, 36}, {4, 2, 60}, {6, 10, 6},
+                       {2, 10, 1}, {2, 1, 61}}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "hero " << c.hero << " kind " << c.kind);

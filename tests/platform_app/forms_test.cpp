@@ -130,7 +130,7 @@ TEST_F(Forms, ClosingTheMainFormEndsRunAfterPendingMessages) {
     EXPECT_EQ(seen, (std::vector<std::uint32_t>{WM_KEYDOWN, WM_KEYUP}));
     EXPECT_TRUE(main->Visible());  // the main form stays up until the loop ends
     EXPECT_EQ(EventLog(), (std::vector<std::string>{"Probe1.create", "Probe1.show", "Probe1.close"}));
-    EXPECT_EQ(ProgramMs(), 100);
+    EXPECT_EQ(ProgramMs(), 109);  // seven system ticks
 }
 
 TEST_F(Forms, ShowExceptionReportsWithoutADisplay) {

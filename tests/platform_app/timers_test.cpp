@@ -12,8 +12,12 @@ struct Timers : ::testing::Test {
     ProbeForm<1>* form = nullptr;
 };
 
-TEST_F(Timers, TickAtTheirIntervalWithATenMillisecondFloor) {
-    struct { int interval, ticksInASecond; } cases[] = {{1, 100}, {0, 100}, {10, 100}, {75, 13}, {250, 4}};
+TEST_F(Timers, TickAtTheirIntervalRoundedUpToWholeSystemTicks) {
+    // 64 system ticks a second: 15 ms and less is one tick, 16 two, 75 five
+    // (78.125 ms), 100 seven (109.375 ms), 250 exactly sixteen.
+    struct { int interval, ticksInASecond; } cases[] = {{1, 64},  {0, 64},   {-5, 64}, {10, 64}, {15, 64},
+                                                        {16, 32}, {75, 12},  {100, 9}, {250, 4}, {1000, 1},
+                                                        {1001, 0}};
     for (auto c : cases) {
         headless::Start();
         TForm owner("Owner");
@@ -25,33 +29,74 @@ TEST_F(Timers, TickAtTheirIntervalWithATenMillisecondFloor) {
     }
 }
 
+TEST_F(Timers, FireOnTheSystemTickInWholeProgramMilliseconds) {
+    // Tick k falls at k * 15.625 ms, in program ms floor(k * 125 / 8).
+    struct { int interval; std::vector<std::int64_t> at; } cases[] = {
+        {1, {15, 31, 46, 62, 78, 93, 109, 125, 140, 156, 171, 187, 203, 218, 234, 250}},
+        {20, {31, 62, 93, 125, 156, 187, 218, 250}},
+        {75, {78, 156, 234}},
+    };
+    for (const auto& c : cases) {
+        headless::Start();
+        TForm owner("Owner");
+        TTimer* timer = owner.AddTimer("T", c.interval, true);
+        std::vector<std::int64_t> at;
+        timer->OnTimer = [&] { at.push_back(ProgramMs()); };
+        headless::Advance(250);
+        EXPECT_EQ(at, c.at) << "interval " << c.interval;
+    }
+}
+
+TEST_F(Timers, EnabledBetweenTicksCountFromTheLastTick) {
+    TTimer* timer = form->AddTimer("Timer1", 20, false);
+    std::vector<std::int64_t> at;
+    timer->OnTimer = [&] { at.push_back(ProgramMs()); };
+    headless::Advance(20);  // between the ticks at 15 and 31
+    timer->Enabled = true;  // two ticks after the one at 15
+    headless::Advance(60);
+    EXPECT_EQ(at, (std::vector<std::int64_t>{46, 78}));
+}
+
+TEST_F(Timers, ASlowHandlerDelaysOneTickAndNeverBunchesThem) {
+    TTimer* timer = form->AddTimer("Timer1", 1, true);
+    std::vector<std::int64_t> at;
+    timer->OnTimer = [&] {
+        at.push_back(ProgramMs());
+        if (at.size() == 2) headless::Advance(50);  // the handler takes 50 ms
+    };
+    headless::Advance(130);
+    // Ticks at 46, 62 and 78 were missed: one late tick at 81, then the
+    // regular ones again.
+    EXPECT_EQ(at, (std::vector<std::int64_t>{15, 31, 81, 93, 109, 125}));
+}
+
 TEST_F(Timers, FireByDueTimeThenCreationOrder) {
     std::vector<std::string> order;
-    TTimer* slow = form->AddTimer("Slow", 30, false);
+    TTimer* slow = form->AddTimer("Slow", 40, false);
     TTimer* a = form->AddTimer("A", 20, false);
     TTimer* b = form->AddTimer("B", 20, false);
     for (TTimer* t : {slow, a, b}) t->OnTimer = [&order, t] { order.push_back(t->Name()); };
     b->Enabled = true;  // enabled first, but created after A
     a->Enabled = true;
     slow->Enabled = true;
-    headless::Advance(60);
+    headless::Advance(100);  // A and B at 31, Slow at 46, A and B at 62, all three at 93
     EXPECT_EQ(order, (std::vector<std::string>{"A", "B", "Slow", "A", "B", "Slow", "A", "B"}));
 }
 
 TEST_F(Timers, WritingEnabledOrANewIntervalRestartsTheCountdown) {
-    TTimer* timer = form->AddTimer("Timer1", 50, true);
+    TTimer* timer = form->AddTimer("Timer1", 50, true);  // four ticks: due at 62
     std::vector<std::int64_t> at;
     timer->OnTimer = [&] { at.push_back(ProgramMs()); };
     headless::Advance(40);
-    timer->Enabled = true;  // countdown starts again at 40
+    timer->Enabled = true;  // countdown starts again from the tick at 31
     headless::Advance(40);
     timer->Interval = 50;  // the same interval: no restart
-    headless::Advance(20);
-    timer->Interval = 30;  // a new one restarts at 100
+    headless::Advance(20);  // fires at 93
+    timer->Interval = 30;  // two ticks, from the tick at 93
     headless::Advance(40);
     timer->Enabled = false;
     headless::Advance(100);
-    EXPECT_EQ(at, (std::vector<std::int64_t>{90, 130}));
+    EXPECT_EQ(at, (std::vector<std::int64_t>{93, 125}));
 }
 
 TEST_F(Timers, TraceEnableDisableAndInterval) {
@@ -88,8 +133,8 @@ TEST_F(Timers, NeverReenteredFromAHandler) {
     Application->OnMessage = [&](TMsg&, bool&) { sawInput = true; };
     headless::Advance(100);
     EXPECT_EQ(deepest, 1);
-    EXPECT_EQ(ticks, 10);
-    EXPECT_EQ(otherTicks, 10);
+    EXPECT_EQ(ticks, 6);  // ticks at 15, 31, 46, 62, 78 and 93
+    EXPECT_EQ(otherTicks, 6);
     EXPECT_TRUE(sawInput);
 }
 
@@ -118,9 +163,9 @@ TEST_F(Timers, AdvanceUntilStopsWhenThePredicateHolds) {
     int ticks = 0;
     timer->OnTimer = [&] { ++ticks; };
     EXPECT_TRUE(headless::AdvanceUntil([&] { return ticks == 3; }, 1000));
-    EXPECT_EQ(ProgramMs(), 225);
+    EXPECT_EQ(ProgramMs(), 234);  // the fifteenth system tick
     EXPECT_FALSE(headless::AdvanceUntil([&] { return ticks == 100; }, 300));
-    EXPECT_EQ(ProgramMs(), 525);
+    EXPECT_EQ(ProgramMs(), 534);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -96,7 +97,7 @@ TEST_F(Trace, RunMsClosesWithAKeyPress) {
     Application->Run();
     EXPECT_EQ(closedBy, WM_KEYDOWN);
     EXPECT_EQ(ProgramMs(), 1000);
-    EXPECT_EQ(frames, 100);
+    EXPECT_EQ(frames, 64);  // a system tick each, the last at 1000
 }
 
 TEST_F(Trace, RunMsClosesTheMainFormWhenNoHookDoes) {
@@ -140,6 +141,52 @@ TEST_F(Trace, RecordWritesTheOutputWindowAsNumberedPictures) {
     last.LoadFromFile((dir / "000004.png").string());
     EXPECT_EQ(last.Width(), 64);
     EXPECT_EQ(last.Canvas()->Pixel(0, 0), clRed);
+}
+
+// Recording keeps the system tick: an interval below a tick records once
+// after every tick, so every frame once; 40 ms is three ticks.
+TEST_F(Trace, RecordFollowsTheSystemTick) {
+    struct { int everyMs; std::vector<int> drawnTicks; } cases[] = {
+        {1, {0, 1, 2, 3, 4, 5, 6}},
+        {15, {0, 1, 2, 3, 4, 5, 6}},
+        {40, {0, 3, 6}},
+    };
+    for (const auto& c : cases) {
+        fs::path dir = TestDir("record_tick");
+        RunOptions options;
+        options.headless = true;
+        options.screenWidth = 16;
+        options.screenHeight = 4;
+        options.runMs = 100;
+        options.recordDir = dir.string();
+        options.recordEveryMs = c.everyMs;
+        StartWith(options);
+        ProbeForm<1>* form = nullptr;
+        Application->CreateForm(form);
+        form->WindowState = wsMaximized;
+        form->Color = clBlack;
+        TTimer* frame = form->AddTimer("Timer1", 1, true);
+        int drawn = 0;
+        frame->OnTimer = [&] { form->Canvas()->SetPixel(drawn++, 0, clWhite); };  // one pixel a frame
+        Application->OnMessage = [&](TMsg& msg, bool&) {
+            if (msg.message == WM_KEYDOWN) form->Close();
+        };
+        Application->Run();
+        auto file = [&](int n) {
+            char name[16];
+            std::snprintf(name, sizeof name, "%06d.png", n);
+            return dir / name;
+        };
+        std::vector<int> got;  // the frames drawn before each picture
+        for (int n = 1; fs::exists(file(n)); ++n) {
+            TBitmap picture;
+            picture.LoadFromFile(file(n).string());
+            int white = 0;
+            for (int x = 0; x < 16; ++x) white += picture.Canvas()->Pixel(x, 0) == clWhite;
+            got.push_back(white);
+        }
+        EXPECT_EQ(got, c.drawnTicks) << "every " << c.everyMs << " ms";
+    }
 }
 
 }  // namespace

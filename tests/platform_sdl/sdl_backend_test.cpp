@@ -10,6 +10,7 @@
 #include "platform/forms.h"
 #include "platform/runtime.h"
 #include "platform/system.h"
+#include "platform/system_tick.h"
 #include "platform/x11/root_capture.h"
 
 namespace {
@@ -100,7 +101,7 @@ TEST_F(SdlBackend, WindowShowsTheFormAndItsChanges) {
     EXPECT_EQ(shot->Canvas()->Pixel(301, 200), painted);
 }
 
-TEST_F(SdlBackend, TimersKeepTheirFloorOnTheWallClock) {
+TEST_F(SdlBackend, TimersKeepTheSystemTickOnTheWallClock) {
     ScreenForm* form = nullptr;
     Application->CreateForm(form);
     TTimer* timer = form->AddTimer("Timer1", 1, true);
@@ -112,7 +113,9 @@ TEST_F(SdlBackend, TimersKeepTheirFloorOnTheWallClock) {
     Application->Run();
     std::int64_t elapsed = ProgramMs() - start;
     EXPECT_EQ(ticks, 30);
-    EXPECT_GE(elapsed, 30 * 10 - 10);  // a 1 ms timer ticks at most every 10 ms
+    // A 1 ms timer ticks on each of the next 30 system ticks, 64 a second.
+    EXPECT_GE(ProgramMs(), platform::TickMs(platform::TickAt(start) + 30));
+    EXPECT_GE(elapsed, 29 * 15);
 }
 
 TEST_F(SdlBackend, CursorOperationsMoveThePointer) {

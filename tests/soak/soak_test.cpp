@@ -1,7 +1,7 @@
 // A long run of the whole saver on the virtual clock: every scene comes
 // round again and again, memory stays flat and no counter runs away.
-// ZENDRIK_SOAK_TICKS sets the length in 10 ms ticks (default 100,000, about
-// 17 minutes of program time); scripts/soak.sh runs 10 million.
+// ZENDRIK_SOAK_TICKS sets the length in system ticks, 64 a second (default
+// 100,000, about 26 minutes of program time); scripts/soak.sh runs 10 million.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +12,7 @@
 
 #include "platform/headless.h"
 #include "platform/runtime.h"
+#include "platform/system_tick.h"
 #include "scenes/console_room.h"
 #include "scenes/landing_state.h"
 #include "tests/support/saver_forms.h"
@@ -43,7 +44,7 @@ std::map<std::string, const std::int32_t*> Counters() {
 }
 
 TEST(Soak, EveryScenePlaysOnWithFlatMemoryAndCountersInRange) {
-    const std::int64_t ticks = SoakTicks(), totalMs = ticks * 10;
+    const std::int64_t ticks = SoakTicks(), totalMs = platform::TickMs(ticks);
     headless::Start(640, 480, 7);
     KeepTraceLog(false);  // the run's own trace would be the growth we look for
     CreateSaverForms();
