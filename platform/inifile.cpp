@@ -238,7 +238,7 @@ bool TMemIniFile::ReadBool(const std::string& section, const std::string& key, b
 
 void TMemIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
     doc_.Set(section, key, value);
-    written_.push_back(key);
+    pending_.push_back({section, key, value});
 }
 
 void TMemIniFile::WriteInteger(const std::string& section, const std::string& key, int value) {
@@ -251,7 +251,7 @@ void TMemIniFile::WriteBool(const std::string& section, const std::string& key, 
 
 void TMemIniFile::UpdateFile() {
     std::string keys;
-    for (const std::string& k : written_) keys += (keys.empty() ? "" : ",") + k;
+    for (const Write& w : pending_) keys += (keys.empty() ? "" : ",") + w.key;
     try {
         // What we could not read, we cannot keep: leave it as it is.
         if (!problem_.empty()) Fail("Cannot write", path_, problem_ + "; it was left as it is");
@@ -261,7 +261,7 @@ void TMemIniFile::UpdateFile() {
         throw;
     }
     TraceEvent("settings.write", {F("file", path_), F("keys", keys), F("ok", true)});
-    written_.clear();
+    pending_.clear();
 }
 
 void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {

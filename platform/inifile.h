@@ -86,7 +86,6 @@ public:
     const std::string& FileName() const { return path_; }
     // Why the file that is there was not read; empty when it was, or is missing.
     const std::string& ReadProblem() const { return problem_; }
-    const IniDocument& Document() const { return doc_; }
 
     std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
     // Decimal, or hexadecimal with "0x", "0X" or "$"; anything else is def.
@@ -105,10 +104,13 @@ public:
     void UpdateFile();
 
 private:
+    struct Write {
+        std::string section, key, value;
+    };
     std::string path_;
     std::string problem_;
-    IniDocument doc_;
-    std::vector<std::string> written_;  // keys set since the last UpdateFile
+    IniDocument doc_;             // the text, where our own reader holds it
+    std::vector<Write> pending_;  // the writes since the last UpdateFile, in order
 };
 
 // An INI file whose every write goes straight to the disk.

@@ -1,8 +1,5 @@
 // The dialog's control logic: tabs, type-dependent controls, labels, the
 // portrait, colour pickers, sound and music boxes, OK and Cancel.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "config_fixture.h"
 #include "platform/inifile.h"
 
@@ -169,49 +166,6 @@ TEST_F(ConfigTest, FailedSaveShowsTheErrorAndKeepsTheDialogOpen) {
     std::string shown = testing::internal::GetCapturedStderr();
     EXPECT_NE(shown.find(dir.File("blocked")), std::string::npos) << shown;
     EXPECT_EQ(f->WindowState, wsNormal);
-}
-
-// Files a save must not replace: the error box says why, the dialog stays
-// open, and the file is as it was.
-TEST_F(ConfigTest, ASaveThatWouldLoseTheFileShowsTheErrorAndKeepsIt) {
-    struct Case {
-        const char* what;
-        std::function<void(const std::string& path)> make;
-        const char* why;
-    } cases[] = {
-        {"read-only",
-         [](const std::string& p) {
-             WriteText(p, "[Tilvane Screen Saver]\nType=1\n");
-             chmod(p.c_str(), 0444);
-         },
-         "read-only"},
-        {"a FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0644); }, "FIFO"},
-        {"too big", [](const std::string& p) { WriteText(p, std::string(kIniFileLimit + 1, ';')); }, "bytes"},
-    };
-    for (const Case& c : cases) {
-        std::filesystem::remove(IniPath());
-        c.make(IniPath());
-        struct stat before;
-        lstat(IniPath().c_str(), &before);
-        const std::string text = S_ISREG(before.st_mode) && before.st_size < 100 ? ReadText(IniPath()) : "";
-        alarm(20);  // a blocked open would hang the run
-        testing::internal::CaptureStderr();
-        TConfigFrm* f = Load(nullptr);
-        f->Type1->UserSelect(2);
-        f->OK->Click();
-        std::string shown = testing::internal::GetCapturedStderr();
-        alarm(0);
-        EXPECT_NE(shown.find("Cannot write " + IniPath()), std::string::npos) << c.what << ": " << shown;
-        EXPECT_NE(shown.find(c.why), std::string::npos) << c.what << ": " << shown;
-        EXPECT_EQ(f->WindowState, wsNormal) << c.what;
-        struct stat after;
-        lstat(IniPath().c_str(), &after);
-        EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
-        EXPECT_EQ(after.st_mode, before.st_mode) << c.what;
-        if (!text.empty()) {
-            EXPECT_EQ(ReadText(IniPath()), text) << c.what;
-        }
-    }
 }
 
 TEST_F(ConfigTest, MusicControlsNeedNoFlightForm) {

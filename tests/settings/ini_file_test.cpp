@@ -1,5 +1,7 @@
-// The INI file on disk: what is read, and how a save replaces the file (or
-// refuses to) so that the old file is always left whole.
+// The settings file on disk with our own reader and writer: what is read,
+// and how a save replaces the file (or refuses to) so that the old file is
+// always left whole. The profile functions do this part on Windows.
+#ifndef _WIN32
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sched.h>
@@ -16,9 +18,11 @@
 #include <filesystem>
 #include <functional>
 
+#include "config_fixture.h"
 #include "platform/inifile.h"
 #include "platform/runtime.h"
 #include "temp_dir.h"
+#include "tests/app/process.h"
 
 namespace {
 
@@ -294,4 +298,100 @@ TEST(IniFileWrite, ASaveIsOneReplacementAndTracedOnce) {
     EXPECT_EQ(writes, std::vector<std::string>{"\"Type,Music\" true"});
 }
 
+// The settings store over such files.
+
+// The disk refuses part-way through the save: no key is new, the old file
+// is whole.
+TEST_F(ConfigTest, ASaveThatFailsPartWayLeavesTheOldFileWhole) {
+    const std::string old = WithText("Oskel=0\n");
+    TConfigFrm* f = Load(old.c_str());
+    f->Oskel->ItemIndex = 2;
+    f->Type1->ItemIndex = 1;
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit was;
+    getrlimit(RLIMIT_FSIZE, &was);
+    rlimit tight{old.size() + 40, was.rlim_max};  // room for a few more keys, not all
+    setrlimit(RLIMIT_FSIZE, &tight);
+    EXPECT_THROW(SaveSettings(), EIniFileError);
+    setrlimit(RLIMIT_FSIZE, &was);
+    signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(ReadText(IniPath()), old);
+}
+
+// A FIFO where the settings file should be: nothing waits for a writer.
+TEST_F(ConfigTest, AFifoForASettingsFileGivesTheDefaultsAndIsNeverWaitedFor) {
+    ASSERT_EQ(mkfifo(IniPath().c_str(), 0644), 0);
+    alarm(20);  // a blocked open would hang the run: end it instead
+    ClearTraceLog();
+    testing::internal::CaptureStderr();
+    TConfigFrm* f = Load(nullptr);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(IniPath() + ": it is a FIFO, not a regular file; using the defaults"), std::string::npos) << said;
+    bool traced = false;
+    for (const TraceRecord& r : TraceLog()) traced |= r.ev == "settings.read" && r.Get("ok") == "false";
+    EXPECT_TRUE(traced);
+    EXPECT_EQ(f->Type1->ItemIndex, 4);
+    EXPECT_EQ(f->SpeedBar->Position, 25);
+    EXPECT_THROW(SaveSettings(), EIniFileError);
+    alarm(0);
+    struct stat st;
+    ASSERT_EQ(lstat(IniPath().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST(SettingsFifo, TheSaverAndTheDialogStartAndEnd) {
+    for (const char* mode : {"/s", "/c"}) {
+        RunDir dir;
+        ASSERT_EQ(mkfifo((dir.path / "config" / "ZendrikSS.ini").c_str(), 0644), 0);
+        Child run(dir, {"--headless", "--run-ms=2000", mode});
+        ASSERT_TRUE(run.Wait(std::chrono::seconds(30))) << mode << " waits on the FIFO";
+        EXPECT_EQ(run.ExitCode(), 0) << mode << ": " << run.Stderr();
+        EXPECT_NE(run.Stderr().find("not a regular file"), std::string::npos) << run.Stderr();
+    }
+}
+
+// Files a save must not replace: the error box says why, the dialog stays
+// open, and the file is as it was.
+TEST_F(ConfigTest, ASaveThatWouldLoseTheFileShowsTheErrorAndKeepsIt) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+        const char* why;
+    } cases[] = {
+        {"read-only",
+         [](const std::string& p) {
+             WriteText(p, "[Tilvane Screen Saver]\nType=1\n");
+             chmod(p.c_str(), 0444);
+         },
+         "read-only"},
+        {"a FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0644); }, "FIFO"},
+        {"too big", [](const std::string& p) { WriteText(p, std::string(kIniFileLimit + 1, ';')); }, "bytes"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(IniPath());
+        c.make(IniPath());
+        struct stat before;
+        lstat(IniPath().c_str(), &before);
+        const std::string text = S_ISREG(before.st_mode) && before.st_size < 100 ? ReadText(IniPath()) : "";
+        alarm(20);  // a blocked open would hang the run
+        testing::internal::CaptureStderr();
+        TConfigFrm* f = Load(nullptr);
+        f->Type1->UserSelect(2);
+        f->OK->Click();
+        std::string shown = testing::internal::GetCapturedStderr();
+        alarm(0);
+        EXPECT_NE(shown.find("Cannot write " + IniPath()), std::string::npos) << c.what << ": " << shown;
+        EXPECT_NE(shown.find(c.why), std::string::npos) << c.what << ": " << shown;
+        EXPECT_EQ(f->WindowState, wsNormal) << c.what;
+        struct stat after;
+        lstat(IniPath().c_str(), &after);
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
+        EXPECT_EQ(after.st_mode, before.st_mode) << c.what;
+        if (!text.empty()) {
+            EXPECT_EQ(ReadText(IniPath()), text) << c.what;
+        }
+    }
+}
+
 }  // namespace
+#endif

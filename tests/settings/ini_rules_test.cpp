@@ -50,6 +50,13 @@ TEST(IniRead, FollowsTheProfileRules) {
     }
 }
 
+// The value the document holds, or "<def>" when the key counts as missing.
+std::string Value(const IniDocument& doc, const char* section, const char* key) {
+    std::string v = "<def>";
+    doc.Find(section, key, v);
+    return v;
+}
+
 // Odd bytes read as the profile functions read them: a NUL ends a value, the
 // DOS end-of-file mark is a blank, a bare name is a key with an empty value,
 // and keys before any header are the section with the empty name.
@@ -74,12 +81,10 @@ TEST(IniRead, OddBytesReadAsTheProfileFunctionsReadThem) {
         {"A=5\n[Tilvane Screen Saver]\n", "", "A", "5"},                  // before any header
         {"\xEF\xBB\xBF" "A=5\n", "", "A", "5"},
     };
-    TempDir dir;
     for (const Case& c : cases) {
-        WriteText(dir.File("t.ini"), c.file);
-        TIniFile ini(dir.File("t.ini"));
-        EXPECT_EQ(ini.ReadString(c.section, c.key, "<def>"), c.want) << "file: " << c.file;
-        EXPECT_EQ(IniDocument(c.file).Bytes(), c.file);  // reading alone changes nothing
+        IniDocument doc(c.file);
+        EXPECT_EQ(Value(doc, c.section, c.key), c.want) << "file: " << c.file;
+        EXPECT_EQ(doc.Bytes(), c.file);  // reading alone changes nothing
     }
 }
 
@@ -112,14 +117,12 @@ TEST(IniUtf16, ReadsAndWritesBackInUtf16) {
          std::u16string(u"\xD800;x\n[Tilvane Screen Saver]\nType=9\n")},
         {u"[Tilvane Screen Saver]\nType=2\0\n"s, "Type", "2", u"[Tilvane Screen Saver]\nType=9\n"},
     };
-    TempDir dir;
     for (const Case& c : cases) {
-        WriteText(dir.File("t.ini"), Utf16(c.before));
-        TIniFile ini(dir.File("t.ini"));
-        EXPECT_EQ(ini.Document().FileEncoding(), IniDocument::Encoding::Utf16LE);
-        EXPECT_EQ(ini.ReadString(S, c.key, "<def>"), c.want);
-        ini.WriteInteger(S, c.key, 9);
-        EXPECT_EQ(ReadText(dir.File("t.ini")), Utf16(c.after)) << c.key;
+        IniDocument doc(Utf16(c.before));
+        EXPECT_EQ(doc.FileEncoding(), IniDocument::Encoding::Utf16LE);
+        EXPECT_EQ(Value(doc, S, c.key), c.want);
+        doc.Set(S, c.key, "9");
+        EXPECT_EQ(doc.Bytes(), Utf16(c.after)) << c.key;
     }
     // An odd last byte is no unit; it stays too.
     IniDocument odd(Utf16(u"[Tilvane Screen Saver]\n") + "x");

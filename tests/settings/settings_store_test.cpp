@@ -1,9 +1,5 @@
 // LoadSettings and SaveSettings: the keys, their defaults, the value forms,
 // the clamping and the run-time values derived on load.
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <sstream>
 
@@ -11,7 +7,6 @@
 #include "platform/audio.h"
 #include "platform/inifile.h"
 #include "platform/runtime.h"
-#include "tests/app/process.h"
 
 namespace {
 
@@ -237,56 +232,6 @@ TEST_F(ConfigTest, ASaveReplacesTheFileOnce) {
     EXPECT_EQ(writes, std::vector<std::string>{"\"Oskel,Type,Color1,Color2,Music,Theme,Mat-Speed,VortexSize,"
                                                "SolidVortexSize,Scattered,IncludeSV,Sound,Volume,PixelSize,"
                                                "DesktopPicture\""});
-}
-
-// The disk refuses part-way through the save: no key is new, the old file
-// is whole.
-TEST_F(ConfigTest, ASaveThatFailsPartWayLeavesTheOldFileWhole) {
-    const std::string old = WithHead("Oskel=0\n");
-    TConfigFrm* f = Load(old.c_str());
-    f->Oskel->ItemIndex = 2;
-    f->Type1->ItemIndex = 1;
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit was;
-    getrlimit(RLIMIT_FSIZE, &was);
-    rlimit tight{old.size() + 40, was.rlim_max};  // room for a few more keys, not all
-    setrlimit(RLIMIT_FSIZE, &tight);
-    EXPECT_THROW(SaveSettings(), EIniFileError);
-    setrlimit(RLIMIT_FSIZE, &was);
-    signal(SIGXFSZ, SIG_DFL);
-    EXPECT_EQ(ReadText(IniPath()), old);
-}
-
-// A FIFO where the settings file should be: nothing waits for a writer.
-TEST_F(ConfigTest, AFifoForASettingsFileGivesTheDefaultsAndIsNeverWaitedFor) {
-    ASSERT_EQ(mkfifo(IniPath().c_str(), 0644), 0);
-    alarm(20);  // a blocked open would hang the run: end it instead
-    ClearTraceLog();
-    testing::internal::CaptureStderr();
-    TConfigFrm* f = Load(nullptr);
-    std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find(IniPath() + ": it is a FIFO, not a regular file; using the defaults"), std::string::npos) << said;
-    bool traced = false;
-    for (const TraceRecord& r : TraceLog()) traced |= r.ev == "settings.read" && r.Get("ok") == "false";
-    EXPECT_TRUE(traced);
-    EXPECT_EQ(f->Type1->ItemIndex, 4);
-    EXPECT_EQ(f->SpeedBar->Position, 25);
-    EXPECT_THROW(SaveSettings(), EIniFileError);
-    alarm(0);
-    struct stat st;
-    ASSERT_EQ(lstat(IniPath().c_str(), &st), 0);
-    EXPECT_TRUE(S_ISFIFO(st.st_mode));
-}
-
-TEST(SettingsFifo, TheSaverAndTheDialogStartAndEnd) {
-    for (const char* mode : {"/s", "/c"}) {
-        RunDir dir;
-        ASSERT_EQ(mkfifo((dir.path / "config" / "ZendrikSS.ini").c_str(), 0644), 0);
-        Child run(dir, {"--headless", "--run-ms=2000", mode});
-        ASSERT_TRUE(run.Wait(std::chrono::seconds(30))) << mode << " waits on the FIFO";
-        EXPECT_EQ(run.ExitCode(), 0) << mode << ": " << run.Stderr();
-        EXPECT_NE(run.Stderr().find("not a regular file"), std::string::npos) << run.Stderr();
-    }
 }
 
 TEST_F(ConfigTest, SaveIntoAFolderThatCannotBeWrittenThrows) {
