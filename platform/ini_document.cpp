@@ -176,33 +176,39 @@ void IniDocument::Index() {
         while (e > b && IsBlank(text_[e - 1])) --e;
         if (b == e || text_[b] == ';') continue;  // blank or a comment
 
-        Entry entry{std::uint32_t(lineBegin), std::uint32_t(lineEnd), std::uint32_t(i), 0, 0, 0, 0, false};
-        std::size_t close = text_[b] == '[' ? text_.rfind(']', e - 1) : std::string::npos;
-        if (close != std::string::npos && close > b) {
+        Entry entry{std::uint32_t(lineBegin), std::uint32_t(lineEnd), std::uint32_t(i), 0, 0, 0, 0, 0, false};
+        // Searches stay within the line, so reading costs one pass whatever the lines hold.
+        const std::string_view line = std::string_view(text_).substr(b, e - b);
+        std::size_t close = line[0] == '[' ? line.rfind(']') : std::string_view::npos;
+        if (close != std::string_view::npos && close > 0) {
+            close += b;
             // A header; one without "]" is a key line like any other.
             std::size_t nb = b + 1, ne = close;
             while (nb < ne && IsBlank(text_[nb])) ++nb;
             while (ne > nb && IsBlank(text_[ne - 1])) --ne;
             entry.header = true;
             entry.nameBegin = std::uint32_t(nb);
-            entry.nameEnd = std::uint32_t(ne);
+            entry.spelledEnd = std::uint32_t(ne);
         } else {
-            std::size_t eq = text_.find('=', b);
-            std::size_t ne = eq < e ? eq : e;  // no "=": the whole line names a key
+            std::size_t eq = line.find('=');
+            eq = eq == std::string_view::npos ? e : b + eq;
+            std::size_t ne = eq;  // no "=": the whole line names a key
             std::size_t vb = eq < e ? eq + 1 : e;
             while (ne > b && IsBlank(text_[ne - 1])) --ne;
             while (vb < e && IsBlank(text_[vb])) ++vb;
             entry.nameBegin = std::uint32_t(b);
-            entry.nameEnd = std::uint32_t(ne);
+            entry.spelledEnd = std::uint32_t(ne);
             entry.valueBegin = std::uint32_t(vb);
             entry.valueEnd = std::uint32_t(e);
         }
+        const std::string_view spelled = std::string_view(text_).substr(entry.nameBegin, entry.spelledEnd - entry.nameBegin);
+        entry.nameEnd = std::uint32_t(entry.nameBegin + UpToNul(spelled).size());
         entries_.push_back(entry);
     }
 }
 
 std::string_view IniDocument::Name(const Entry& e) const {
-    return UpToNul(std::string_view(text_).substr(e.nameBegin, e.nameEnd - e.nameBegin));
+    return std::string_view(text_).substr(e.nameBegin, e.nameEnd - e.nameBegin);
 }
 
 // The first copy of the section. The keys before the first header are the
@@ -257,7 +263,7 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
     if (at >= 0) {
         // Keep the key's own spelling; only the value changes.
         const Entry& e = entries_[std::size_t(at)];
-        std::string spelled = text_.substr(e.nameBegin, e.nameEnd - e.nameBegin);
+        std::string spelled = text_.substr(e.nameBegin, e.spelledEnd - e.nameBegin);
         text_.replace(e.lineBegin, e.lineEnd - e.lineBegin, spelled + line.substr(key.size()));
     } else if (span.found) {
         // After the section's last key line, or right after its header.

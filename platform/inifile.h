@@ -51,7 +51,8 @@ private:
     // A header or key line; offsets into text_. A header has no value.
     struct Entry {
         std::uint32_t lineBegin, lineEnd, eolEnd;
-        std::uint32_t nameBegin, nameEnd;  // trimmed, as written (Name() cuts at a NUL)
+        std::uint32_t nameBegin, nameEnd;  // trimmed, and cut at a NUL
+        std::uint32_t spelledEnd;          // where the name as written ends
         std::uint32_t valueBegin, valueEnd;
         bool header;
     };
