@@ -3,7 +3,8 @@ brass off-beats, tuba on the strong beats, snare and bass drum; a gentler
 trio in F for French horn, then the tune returns with glockenspiel.
 
 Form: fanfare (4 bars), A (16), B in A minor (8), A2 (8), trio (16),
-A (8), coda (4).
+A (8), coda (4). The fanfare and the tune with bells open it, the part every
+flight plays.
 """
 from score import Note, Song, chord_bass, chord_pitches, chord_root
 
@@ -42,7 +43,10 @@ TRIO = ("@84 A4:h. C5:q | F5:h. E5:q | D5:q C5:q Bb4:q G4:q | C5:w |"
         "A4:q C5:q F5:q A5:q | G5:h. E5:q | F5:w | r:w |")
 HORN = "r:w |" * 36 + TRIO + "r:w |" * 12
 
-GLOCKENSPIEL = "r:w |" * 52 + A1.replace("@92", "@70") + CODA.replace("@100", "@74")
+# The bells double the tune's first and last statements: every flight starts
+# the theme from its top, so the opening carries the brightest sound.
+GLOCKENSPIEL = ("r:w |" * 4 + A1.replace("@92", "@64") + "r:w |" * 40 + A1.replace("@92", "@70")
+                + CODA.replace("@100", "@74"))
 
 MARCH_BAR = "@96 kick+snare:e @58 snare:s snare:s @70 snare:e snare:e @90 kick+snare:e @58 snare:s snare:s @70 snare:e snare:e |"
 CRASH_BAR = "@104 crash+kick+snare:e @58 snare:s snare:s @70 snare:e snare:e @90 kick+snare:e @58 snare:s snare:s @70 snare:e snare:e |"
