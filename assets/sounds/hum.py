@@ -13,7 +13,7 @@ import math
 import synth
 
 # RMS of the hum, full scale 1.0: about the level the themes play at.
-LEVEL = 0.075
+LEVEL = 0.085
 
 
 def sound(rate, n):
