@@ -99,11 +99,11 @@ def tuba(start, length, symbol, bar):
 
 def song():
     s = Song("Outward Bound", tempo=116, meter=(4, 4), key=(0, False))
-    s.voice("Trumpet", 0, 56, TRUMPET, gate=0.9, volume=110, pan=60, reverb=45)
+    s.voice("Trumpet", 0, 56, TRUMPET, gate=0.9, volume=104, pan=60, reverb=45)
     s.accompaniment("Brass", 1, 61, CHORDS, offbeats, volume=86, pan=80, reverb=45)
     s.accompaniment("Tuba", 2, 58, CHORDS, tuba, volume=100, pan=56, reverb=35)
     s.voice("French horn", 4, 60, HORN, gate=0.95, volume=108, pan=44, reverb=55)
     s.voice("Glockenspiel", 3, 9, GLOCKENSPIEL, gate=0.9, volume=80, pan=90, reverb=50)
-    s.voice("Drums", 9, 0, DRUMS, volume=96, reverb=35)
+    s.voice("Drums", 9, 0, DRUMS, volume=84, reverb=35)
     s.slow_to(62 * 4, 100)
     return s
