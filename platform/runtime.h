@@ -21,6 +21,9 @@ struct RunOptions {
     bool root = false;
     std::optional<unsigned long> windowId;
     std::string desktopFile;
+    // With headless: keep a copy of the screen built only from what is
+    // presented, and trace "present.miss" wherever it differs from the form.
+    bool checkPresenting = false;
 };
 
 struct EUsage : std::runtime_error {
@@ -43,6 +46,9 @@ bool IsHackMode(const RunOptions& options);
 void StartPlatform(const RunOptions& options);
 void StopPlatform();
 const RunOptions& CurrentOptions();
+
+// The running program's own file; "" when the system does not say.
+std::string ExecutablePath();
 
 // Milliseconds of program time since StartPlatform (virtual when headless).
 std::int64_t ProgramMs();
