@@ -11,6 +11,8 @@
 #include "platform/forms.h"
 #include "platform/headless.h"
 #include "platform/runtime.h"
+#include "scenes/flight_form.h"
+#include "scenes/landing_form.h"
 #include "settings/config_form.h"
 #include "settings/settings_values.h"
 
@@ -27,7 +29,11 @@ std::string SetUp() {
     setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
     headless::Start(640, 480, 1);
     KeepTraceLog(false);
+    // The saver's forms, in the program's order: the settings form loads
+    // its file among them.
+    Application->CreateForm(Form2);
     Application->CreateForm(ConfigFrm);
+    Application->CreateForm(Form1);
     return dir + "/ZendrikSS.ini";
 }
 
