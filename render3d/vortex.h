@@ -19,6 +19,8 @@ extern std::int32_t VortexPhase;
 extern std::int32_t TargetRing;
 extern std::int32_t FlightSteps;
 extern bool VortexStarted;
+extern TColor SolidBandColour[60][20];  // each band of the Solid Vortex as last drawn
+extern bool SolidBandsDrawn;            // false until the flight's first frame
 
 void BuildVortexRings();
 void BuildCircleTable();
