@@ -27,6 +27,8 @@
 
 class AudioBackend;
 class PreviewWindow;
+struct BMPLayout;
+struct DecodedPicture;
 
 namespace platform {
 
@@ -91,19 +93,26 @@ public:
 };
 
 // One row of the backend table: what the core needs to run on one platform.
+// Define it with designated initializers ({.name = "win32", ...}): a part a
+// backend leaves out is nullptr.
 struct BackendEntry {
-    const char* name;  // "headless", "sdl", "win32"
+    const char* name = nullptr;  // "headless", "sdl", "win32"
     // Opens the display side; throws std::runtime_error with a plain message
     // when it cannot (no display). Called once per start.
-    std::unique_ptr<Backend> (*createVideo)(const RunOptions& options);
+    std::unique_ptr<Backend> (*createVideo)(const RunOptions& options) = nullptr;
     // The sound side; made on first use, lives for the process.
-    AudioBackend& (*audio)();
+    AudioBackend& (*audio)() = nullptr;
     // The dialog toolkit; nullptr when the backend has none (headless).
-    Toolkit* (*toolkit)();
+    Toolkit* (*toolkit)() = nullptr;
     // Opens another program's window by id for the preview to paint into;
     // nullptr when the backend has no window system. The preview opens its
     // window this way even when the run itself is headless.
-    std::unique_ptr<PreviewWindow> (*openPreviewWindow)(unsigned long id);
+    std::unique_ptr<PreviewWindow> (*openPreviewWindow)(unsigned long id) = nullptr;
+    // Decodes a BMP file image that CheckBMPFile accepted (picture_codec.h);
+    // nullptr when the backend has no decoder. Every run decodes with the
+    // first entry that has one, headless runs too: they show the same
+    // pictures.
+    DecodedPicture (*decodeBMP)(const std::uint8_t* data, std::size_t size, const BMPLayout& layout) = nullptr;
 };
 
 // Every backend this build holds, the platform's own first, headless among

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <new>
 
+#include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/picture_codec.h"
 #include "platform/resources.h"
@@ -18,11 +19,17 @@ bool IsPNG(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
+DecodedPicture DecodeBMP(const std::uint8_t* data, std::size_t size, const BMPLayout& layout) {
+    for (const platform::BackendEntry* entry : platform::BackendTable())
+        if (entry->decodeBMP) return entry->decodeBMP(data, size, layout);
+    throw EGraphicError("this build has no BMP decoder");
+}
+
 void TBitmap::LoadFromBMPData(const std::uint8_t* data, std::size_t size) {
     const BMPLayout layout = CheckBMPFile(data, size);
     DecodedPicture pic;
     try {
-        pic = DecodeBMPWithSDL(data, size, layout);
+        pic = DecodeBMP(data, size, layout);
     } catch (const std::bad_alloc&) {
         throw EGraphicError("Not enough memory for a " + std::to_string(layout.width) + " x " +
                             std::to_string(layout.height) + " picture");

@@ -33,8 +33,9 @@ BMPLayout CheckBMPFile(const std::uint8_t* data, std::size_t size);
 // turned into a BMP file image by putting a file header in front.
 std::vector<std::uint8_t> BMPFileFromDIB(const std::uint8_t* data, std::size_t size);
 
-// Decodes a BMP file image that CheckBMPFile accepted (platform/sdl/).
-DecodedPicture DecodeBMPWithSDL(const std::uint8_t* data, std::size_t size, const BMPLayout& layout);
+// Decodes a BMP file image that CheckBMPFile accepted, with the decoder of
+// the backend table (BackendEntry::decodeBMP).
+DecodedPicture DecodeBMP(const std::uint8_t* data, std::size_t size, const BMPLayout& layout);
 
 // PNG through libpng.
 DecodedPicture DecodePNG(const std::uint8_t* data, std::size_t size);

@@ -311,14 +311,21 @@ def fourth_neck(cv):
     cv.paint(rect(50, 18, 57, 24), 'skin', shade=2, light=0, dim=1)
 
 
+# Walking poses. The scenes hold a stride frame for three ticks moving the
+# figure 1 px a tick and a feet-together frame for two ticks moving it 4 px,
+# 11 px a half cycle. So that the planted foot stays put, the stride frame's
+# front heel lands where the standing frame's heel will be once the figure
+# has moved on, and its back toe pushes off where the standing frame's toe
+# was: the ankles stand only a few pixels apart, and the lifted toe and heel
+# make the stride.
 FOURTH_POSES = {
-    'STAND': dict(near_leg=((49, 63), (50, 90), 49, 0), far_leg=((56, 63), (57, 90), 57, 0),
+    'STAND': dict(near_leg=((49, 63), (51, 90), 53, 0), far_leg=((56, 63), (55, 90), 53, 0),
                   near_arm=((46, 30), (45, 49), (47, 65)), far_arm=((59, 30), (61, 49), (62, 64))),
-    'WALK1': dict(near_leg=((50, 63), (58, 89), 63, 12), far_leg=((55, 63), (47, 90), 40, -22),
-                  near_arm=((46, 30), (40, 48), (37, 62)), far_arm=((59, 30), (64, 47), (70, 60))),
-    'WALK2': dict(near_leg=((49, 63), (45, 90), 38, -22), far_leg=((56, 63), (62, 89), 65, 12),
-                  near_arm=((46, 30), (51, 48), (58, 62)), far_arm=((58, 30), (51, 47), (46, 61))),
-    'REACH': dict(near_leg=((49, 63), (50, 90), 49, 0), far_leg=((56, 63), (57, 90), 57, 0),
+    'WALK1': dict(near_leg=((51, 63), (55, 89), 55, 14), far_leg=((54, 63), (51, 88), 49, -20),
+                  near_arm=((46, 30), (42, 48), (39, 63)), far_arm=((59, 30), (63, 48), (68, 61))),
+    'WALK2': dict(near_leg=((50, 63), (51, 88), 49, -20), far_leg=((55, 63), (57, 89), 55, 14),
+                  near_arm=((46, 30), (50, 48), (55, 63)), far_arm=((58, 30), (53, 48), (49, 62))),
+    'REACH': dict(near_leg=((49, 63), (51, 90), 53, 0), far_leg=((56, 63), (55, 90), 53, 0),
                   near_arm=((47, 30), (61, 40), (75, 47)), far_arm=((59, 30), (61, 49), (62, 64))),
 }
 
@@ -445,10 +452,12 @@ FOURTH_PEEP_SHIFTS = [0, 8, 20, None, None, None]
 
 def blink_from(cv, x0, y0, eyes):
     """The closed-eye patch: the face around the eyes as the walking frames
-    show it, with each eye pixel turned into lid."""
+    show it, each eye covered by its skin-coloured lid with the dark lash
+    line along its lower edge, so the blink reads at a glance."""
     patch = cv.crop(x0, y0, BLINK_W, BLINK_H)
     for x, y in eyes:
-        patch.px[y - y0][x - x0] = ('skin', LINE)
+        patch.px[y - y0][x - x0] = ('skin', HI)
+        patch.px[y + 1 - y0][x - x0] = ('skin', LINE)
     return patch
 
 
@@ -562,14 +571,14 @@ def eighth_neck(cv):
     cv.paint(rect(48, 16, 53, 22), 'skin', shade=2, light=0, dim=1)
 
 
-EIGHTH_POSES = {
-    'STAND': dict(hem=(41, 62), near_leg=((48, 72), (49, 95), 48, 0), far_leg=((54, 72), (55, 95), 56, 0),
+EIGHTH_POSES = {   # the same foot rule as Fourth's
+    'STAND': dict(hem=(41, 62), near_leg=((48, 72), (50, 95), 52, 0), far_leg=((54, 72), (54, 95), 52, 0),
                   near_arm=((47, 25), (46, 44), (48, 60)), far_arm=((56, 25), (57, 43), (58, 59))),
-    'WALK1': dict(hem=(39, 65), near_leg=((49, 72), (57, 94), 63, 14), far_leg=((53, 72), (45, 95), 38, -25),
-                  near_arm=((47, 25), (41, 42), (37, 56)), far_arm=((56, 25), (61, 41), (67, 54))),
-    'WALK2': dict(hem=(39, 65), near_leg=((48, 72), (44, 95), 37, -25), far_leg=((54, 72), (60, 94), 65, 14),
-                  near_arm=((47, 25), (51, 43), (58, 56)), far_arm=((55, 25), (49, 41), (44, 55))),
-    'REACH': dict(hem=(41, 62), near_leg=((48, 72), (49, 95), 48, 0), far_leg=((54, 72), (55, 95), 56, 0),
+    'WALK1': dict(hem=(40, 64), near_leg=((49, 72), (54, 94), 55, 14), far_leg=((53, 72), (48, 93), 47, -20),
+                  near_arm=((47, 25), (43, 42), (39, 57)), far_arm=((56, 25), (60, 42), (65, 55))),
+    'WALK2': dict(hem=(40, 64), near_leg=((48, 72), (48, 93), 47, -20), far_leg=((54, 72), (56, 94), 55, 14),
+                  near_arm=((47, 25), (51, 43), (56, 57)), far_arm=((55, 25), (50, 42), (46, 56))),
+    'REACH': dict(hem=(41, 62), near_leg=((48, 72), (50, 95), 52, 0), far_leg=((54, 72), (54, 95), 52, 0),
                   near_arm=((48, 25), (60, 35), (72, 42)), far_arm=((56, 25), (57, 43), (58, 59))),
 }
 
@@ -763,9 +772,9 @@ def _picture(cv, palette, masked=True):
 # peep frame for Fourth, the sixth for Eighth), so nothing may show.
 TRAVELLERS = [
     ('4', FOURTH_PALETTE, PANEL4, fourth_walker, fourth_peeper, FOURTH_PEEP_SHIFTS,
-     fourth_portrait, (49, 11), [(54, 12), (55, 12), (59, 12), (60, 12)]),
+     fourth_portrait, (49, 11), [(54, 12), (55, 12), (56, 12), (59, 12), (60, 12), (61, 12)]),
     ('8', EIGHTH_PALETTE, PANEL8, eighth_walker, eighth_peeper, EIGHTH_PEEP_SHIFTS,
-     eighth_portrait, (45, 9), [(51, 11), (52, 11), (56, 11), (57, 11)]),
+     eighth_portrait, (45, 9), [(50, 11), (51, 11), (55, 11), (56, 11)]),
 ]
 
 

@@ -180,28 +180,36 @@ def draw_wall(cv):
     kinds = [0, 1, 3, 2, 0, 3, 1, 0, 2, 3]
     for k, x0 in enumerate(range(-20, W, 46)):
         x1 = x0 + 44
-        if x1 >= 190 and x0 <= 258:
-            continue      # the column's shaft
-        wall_panel(cv, x0, 38, x1, 109, kinds[k % len(kinds)], k)
+        # Behind the column the lower panels run on: the hero walks past
+        # them, in front of the wall and behind the column.
         wall_panel(cv, x0, 121, x1, 196, (kinds[(k + 3) % len(kinds)] + 1) % 4 if k % 2 else 3, k + 20)
+        if x1 >= 190 and x0 <= 258:
+            continue      # the recess above the column
+        wall_panel(cv, x0, 38, x1, 109, kinds[k % len(kinds)], k)
     light_row(cv, 0, W - 1, 114, 7)
     draw_shaft(cv)
 
 
+SHAFT_BOTTOM = 94    # the recess ends above the walking hero's head (row 98)
+
+
 def draw_shaft(cv):
-    """The recess behind the column, lit from within, and the brass canopy
-    the column reaches up to."""
+    """The recess in the ceiling over the column, lit from within, and the
+    brass canopy the column reaches up to. Both end above the hero's head:
+    he walks in front of the wall and behind the column, which below the
+    canopy is only the rotor and the console's collar, drawn over him."""
     x0, x1 = 194, 255
-    cv.rect(x0, CEIL_Y + 1, x1, FLOOR_Y - RISE, WALL_LINE)
-    cv.rect(x0 + 2, CEIL_Y + 1, x1 - 2, FLOOR_Y - RISE, SHAFT)
-    cv.vline(x0 + 1, CEIL_Y + 1, FLOOR_Y - RISE, WALL_HI)
-    cv.vline(x1 - 1, CEIL_Y + 1, FLOOR_Y - RISE, WALL_SH)
-    cv.vline(x0 + 2, CEIL_Y + 1, FLOOR_Y - RISE, SHAFT_DK)
-    cv.vline(x0 + 3, CEIL_Y + 1, FLOOR_Y - RISE, SHAFT_DK)
-    cv.rect(x0 + 14, CEIL_Y + 1, x1 - 14, FLOOR_Y - RISE, SHAFT_GLOW)
-    cv.rect(x0 + 22, CEIL_Y + 1, x1 - 22, FLOOR_Y - RISE, SHAFT_GLOW2)
+    bottom = SHAFT_BOTTOM
+    cv.rect(x0, CEIL_Y + 1, x1, bottom, WALL_LINE)
+    cv.rect(x0 + 2, CEIL_Y + 1, x1 - 2, bottom, SHAFT)
+    cv.vline(x0 + 1, CEIL_Y + 1, bottom, WALL_HI)
+    cv.vline(x1 - 1, CEIL_Y + 1, bottom, WALL_SH)
+    cv.vline(x0 + 2, CEIL_Y + 1, bottom, SHAFT_DK)
+    cv.vline(x0 + 3, CEIL_Y + 1, bottom, SHAFT_DK)
+    cv.rect(x0 + 14, CEIL_Y + 1, x1 - 14, bottom, SHAFT_GLOW)
+    cv.rect(x0 + 22, CEIL_Y + 1, x1 - 22, bottom, SHAFT_GLOW2)
     # guide ribs down the back of the shaft
-    for y in range(CEIL_Y + 8, FLOOR_Y - RISE, 12):
+    for y in range(CEIL_Y + 8, bottom - 1, 12):
         cv.hline(x0 + 4, x1 - 4, y, SHAFT_DK)
         cv.hline(x0 + 4, x1 - 4, y + 1, SHAFT_GLOW if y % 24 else SHAFT)
     # the canopy: flange at the ceiling, a ringed neck and a flared mouth

@@ -487,6 +487,8 @@ def sentinel(plated=False, damage=0):
     if damage >= 2:
         draw_burst(cv, pal, egg)
     draw_arm(cv, pal, near_arm, near=True, plated=plated)
+    if damage == 3:
+        blacken(cv, pal)
     if damage >= 2:
         draw_smoke(cv, pal, big=damage == 3)
     outline_silhouette(cv, pal["ink"], keep=(pal["glow"][1], pal["glow"][2]) if damage == 0 else ())
@@ -499,6 +501,25 @@ def sentinel(plated=False, damage=0):
 
 
 IMPACT = (36, 31)
+SOOT = [(14, 12, 12), (34, 30, 30), (56, 50, 48), (84, 76, 72)]
+
+
+def blacken(cv, pal):
+    """The burnt-out wreck: everything drawn so far turns to soot by its
+    lightness, keeping the shapes; a few embers still glow in the cracks
+    round the impact."""
+    for y in range(cv.h):
+        for x in range(cv.w):
+            c = cv.px[y][x]
+            if c is None:
+                continue
+            light = (c[0] * 299 + c[1] * 587 + c[2] * 114) / 1000
+            tone = 0 if light < 50 else 1 if light < 110 else 2 if light < 175 else 3
+            cv.px[y][x] = SOOT[tone]
+    ix, iy = IMPACT
+    for x, y in polyline([(ix, iy), (42, 36), (47, 35)]) | polyline([(ix, iy), (31, 38), (33, 44)]):
+        if cv.get(x, y) is not None and (x + y) % 3 == 0:
+            cv.put(x, y, pal["fire"][0])
 
 
 def draw_cracks(cv, pal, egg):
@@ -655,10 +676,19 @@ GAX_PALETTE = {
 }
 
 # (near ankle x, far ankle x, body drop) for each frame
-GAX_STRIDES = {"walk1": (33, 64, 3), "stand": (45, 58, 0), "walk2": (63, 36, 3)}
+# Near ankle, far ankle, body drop, and which foot rolls: the visitor holds a
+# stride frame for four advances of 1 px and the standing frame for two of
+# 4 px, 12 px a half cycle, so the planted foot stays put when the front
+# ankle is 4 px left of the standing ankles and the back one 12 px behind it.
+# The front foot strikes with its heel, toe raised; the back foot pushes off
+# with its toe, heel raised; the body dips at the stride and its arms swing.
+GAX_STRIDES = {"walk1": (46, 58, 3), "stand": (50, 51, 0), "walk2": (58, 46, 3)}
+# Upper body per frame: lean (px, negative forward), helmet nod, blaster swing.
+GAX_SWAY = {"walk1": (-3, 1, -3), "stand": (0, 0, 0), "walk2": (-2, 2, 2)}
 
 
-def gax_leg(cv, pal, hip, ankle_x, near):
+def gax_leg(cv, pal, hip, ankle_x, near, roll=0):
+    """roll > 0 raises the toe (heel strike), < 0 the heel (push-off)."""
     olive = pal["olive"][:3] if near else [pal["ink"], pal["olive"][0], pal["olive"][1]]
     hide = pal["hide"] if near else [pal["ink"], pal["hide"][0]]
     hx, hy = hip
@@ -668,12 +698,13 @@ def gax_leg(cv, pal, hip, ankle_x, near):
     tube(cv, knee[0], knee[1], ankle[0], ankle[1], 5.0, olive, pal["ink"])
     ball(cv, knee[0], knee[1], 4.0, 4.0, [olive[0], olive[1], olive[2]], pal["ink"])
     ax = ankle_x
-    boot = polygon([(ax - 10, 119.5), (ax - 10, 116), (ax - 7, 112), (ax - 4, 109), (ax + 5, 109), (ax + 6, 113),
-                    (ax + 6, 119.5)])
+    toe_up, heel_up = max(0, roll), max(0, -roll)
+    boot = polygon([(ax - 10, 119.5 - toe_up), (ax - 10, 116 - toe_up), (ax - 7, 112 - toe_up), (ax - 4, 109),
+                    (ax + 5, 109 - heel_up), (ax + 6, 113 - heel_up), (ax + 6, 119.5 - heel_up)])
     shade(cv, boot, lambda x, y: ((x - ax + 1) / 9.0, (y - 113) / 7.0), hide + [hide[-1]], pal["ink"],
           cuts=(0.3, 0.9))
-    cv.paint(line(ax - 9, 118, ax + 5, 118), pal["ink"])
-    cv.paint(line(ax - 8, 117, ax + 4, 117), hide[0])
+    cv.paint(line(ax - 9, 118 - toe_up, ax + 5, 118 - heel_up), pal["ink"])
+    cv.paint(line(ax - 8, 117 - toe_up, ax + 4, 117 - heel_up), hide[0])
 
 
 def gax_carapace(cv, pal, dy):
@@ -755,18 +786,25 @@ def gax_blaster(cv, pal, dy):
 def gax_trooper(frame):
     pal = GAX_PALETTE
     near_x, far_x, dy = GAX_STRIDES[frame]
+    roll = 3 if frame != "stand" else 0
     cv = Canvas()
-    gax_leg(cv, pal, (55, 94 + dy), far_x, near=False)
-    gax_leg(cv, pal, (46, 95 + dy), near_x, near=True)
-    gax_backpack(cv, pal, dy)
-    gax_carapace(cv, pal, dy)
-    gax_helmet(cv, pal, dy)
-    gax_blaster(cv, pal, dy)
+    gax_leg(cv, pal, (55, 94 + dy), far_x, near=False, roll=roll if far_x < near_x else -roll)
+    gax_leg(cv, pal, (46, 95 + dy), near_x, near=True, roll=roll if near_x < far_x else -roll)
+    # The body leans into the stride, the helmet nods and the blaster swings
+    # with the arms; the legs below stay where the feet are planted.
+    lean, nod, swing = GAX_SWAY[frame]
+    upper = Canvas()
+    gax_backpack(upper, pal, dy)
+    gax_carapace(upper, pal, dy)
+    gax_helmet(upper, pal, dy + nod)
+    gy = dy + swing
+    gax_blaster(upper, pal, gy)
     # the near arm: shoulder guard, upper arm, fist on the grip; the far fist holds the barrel shroud
-    tube(cv, 60, 62 + dy, 56, 74 + dy, 4.5, pal["olive"][:3], pal["ink"])
-    ball(cv, 62, 58 + dy, 10.0, 7.5, pal["olive"], pal["ink"])
-    ball(cv, 55, 76 + dy, 4.5, 4.0, pal["hide"] + [pal["olive"][2]], pal["ink"], cuts=(0.3, 0.9))
-    ball(cv, 24, 74 + dy + 0.16 * 24, 4.0, 3.8, pal["hide"] + [pal["olive"][2]], pal["ink"], cuts=(0.3, 0.9))
+    tube(upper, 60, 62 + dy, 56, 74 + gy, 4.5, pal["olive"][:3], pal["ink"])
+    ball(upper, 62, 58 + dy, 10.0, 7.5, pal["olive"], pal["ink"])
+    ball(upper, 55, 76 + gy, 4.5, 4.0, pal["hide"] + [pal["olive"][2]], pal["ink"], cuts=(0.3, 0.9))
+    ball(upper, 24, 74 + gy + 0.16 * 24, 4.0, 3.8, pal["hide"] + [pal["olive"][2]], pal["ink"], cuts=(0.3, 0.9))
+    cv.blit(upper, lean, 0)
     outline_silhouette(cv, pal["ink"], keep=(pal["lamp"],))
     return cv
 

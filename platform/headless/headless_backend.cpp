@@ -115,11 +115,13 @@ HeadlessBackend& Active() {
 namespace backends {
 const BackendEntry& headless() {
     static const BackendEntry entry{
-        "headless",
-        [](const RunOptions& options) -> std::unique_ptr<Backend> { return std::make_unique<HeadlessBackend>(options); },
-        HeadlessAudio,
-        nullptr,  // no toolkit: messages go to stderr only
-        nullptr,  // no window system of its own
+        .name = "headless",
+        .createVideo = [](const RunOptions& options) -> std::unique_ptr<Backend> {
+            return std::make_unique<HeadlessBackend>(options);
+        },
+        .audio = HeadlessAudio,
+        // No toolkit (messages go to stderr only), no window system, and the
+        // pictures decode with the platform's own decoder.
     };
     return entry;
 }

@@ -10,10 +10,12 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "platform/audio.h"
 #include "platform/audio_backend.h"
@@ -31,6 +33,10 @@ constexpr int kReplaceFadeMs = 15;
 // The channel halts a while after its fade has reached silence: the mixer
 // times it by the clock, the fade by the samples mixed.
 constexpr int kHaltAfterFadeMs = 250;
+// Stopped music fades out over this long. SDL_mixer lowers its volume once
+// per device buffer (23 ms) and FluidSynth smooths each change, so this is
+// four short ramps down to silence.
+constexpr int kMusicFadeMs = 90;
 
 // Read by the mixing thread; both words full means "leave the samples".
 std::atomic<std::uint32_t> effectGains{0xFFFFFFFFu};
@@ -63,6 +69,46 @@ void ApplyEffectGains(int, void* stream, int len, void* arg) {
     if (left >= 0) voice->fadeLeft = left;
 }
 
+// SDL converts a whole recording in one go and pads it with silence at both
+// ends before it resamples, so the last samples of a loop sink towards zero at
+// the device rate and every seam clicks. A loop is resampled here as the
+// periodic signal it is: the filter reaches past its end into its start.
+// frames: interleaved float samples at fromRate; the result has
+// round(n * toRate / fromRate) frames, so its pitch is off by less than one
+// frame in the loop's length.
+std::vector<std::int16_t> ResampleLoop(const float* frames, int n, int channels, int fromRate, int toRate) {
+    constexpr double kPi = 3.14159265358979323846;
+    constexpr int kHalfTaps = 16;  // zero crossings of the sinc on each side
+    const int m = std::max(1, int(std::lround(double(n) * toRate / fromRate)));
+    const double step = double(n) / m;                         // input frames per output frame
+    const double cutoff = 0.95 * std::min(1.0, double(m) / n);  // of the input's Nyquist
+    const int reach = int(std::ceil(kHalfTaps / cutoff));
+    std::vector<std::int16_t> out(std::size_t(m) * std::size_t(channels));
+    std::vector<double> sum(static_cast<std::size_t>(channels));
+    for (int j = 0; j < m; ++j) {
+        const double x = j * step;
+        const int centre = int(x);
+        std::fill(sum.begin(), sum.end(), 0.0);
+        double weights = 0;
+        for (int k = centre - reach + 1; k <= centre + reach; ++k) {
+            const double d = k - x;
+            if (std::fabs(d) >= reach) continue;
+            const double arg = kPi * cutoff * d;
+            const double sinc = arg == 0 ? 1.0 : std::sin(arg) / arg;
+            const double u = d / reach;  // Blackman window over -1..1
+            const double w = sinc * (0.42 + 0.5 * std::cos(kPi * u) + 0.08 * std::cos(2 * kPi * u));
+            const float* frame = frames + std::size_t(((k % n) + n) % n) * std::size_t(channels);
+            for (int c = 0; c < channels; ++c) sum[std::size_t(c)] += w * frame[c];
+            weights += w;
+        }
+        for (int c = 0; c < channels; ++c) {
+            const double v = std::clamp(sum[std::size_t(c)] / weights * 32767.0, -32768.0, 32767.0);
+            out[std::size_t(j) * std::size_t(channels) + std::size_t(c)] = std::int16_t(std::lround(v));
+        }
+    }
+    return out;
+}
+
 // The track whose end is still to be reported (0: none), and how. The finish
 // hook runs on the mixing thread, or inside Mix_HaltMusic.
 std::atomic<int> playingHandle{0};
@@ -83,7 +129,7 @@ class MixerBackend : public AudioBackend {
 public:
     bool PlayEffect(const Resource& wave, bool loop) override {
         if (!DeviceOpen()) return false;
-        Mix_Chunk* chunk = Decoded(wave);
+        Mix_Chunk* chunk = loop ? DecodedLoop(wave) : Decoded(wave);
         if (!chunk) return false;
         FadeOut(kReplaceFadeMs);
         const int channel = FreeChannel();
@@ -107,6 +153,7 @@ public:
     }
 
     int OpenMusic(const std::string& path, std::vector<std::uint8_t> bytes) override {
+        FreeFadedMusic();
         if (!DeviceOpen()) throw EMCIDeviceError("no audio device: " + deviceError_);
         Track& track = tracks_[nextHandle_];
         track.bytes = std::move(bytes);
@@ -124,6 +171,7 @@ public:
         if (it == tracks_.end()) return;
         playingHandle = 0;
         Mix_HaltMusic();
+        FreeFadedMusic();
         {
             std::lock_guard<std::mutex> lock(endedMutex);
             ended = std::move(onEnd);
@@ -139,17 +187,23 @@ public:
         return handle != 0 && playingHandle == handle && Mix_PlayingMusic();
     }
 
+    // Cutting the music off mid-note clicks: it fades out instead. It is
+    // no longer playing from now on, and its end is not reported.
     void StopMusic(int handle) override {
         int expected = handle;
-        if (playingHandle.compare_exchange_strong(expected, 0)) Mix_HaltMusic();
+        if (!playingHandle.compare_exchange_strong(expected, 0)) return;
+        if (Mix_FadeOutMusic(kMusicFadeMs) == 0) Mix_HaltMusic();
     }
 
     void CloseMusic(int handle) override {
         auto it = tracks_.find(handle);
         if (it == tracks_.end()) return;
         StopMusic(handle);
-        Mix_FreeMusic(it->second.music);
+        // Freeing music that is still fading waits for the fade: it is freed
+        // later instead.
+        fading_.push_back(std::move(it->second));
         tracks_.erase(it);
+        FreeFadedMusic();
     }
 
 private:
@@ -157,6 +211,13 @@ private:
         std::vector<std::uint8_t> bytes;  // the loader may read from it later
         Mix_Music* music = nullptr;
     };
+
+    // Frees the closed tracks once no fade-out is still playing.
+    void FreeFadedMusic() {
+        if (Mix_FadingMusic() == MIX_FADING_OUT) return;
+        for (Track& track : fading_) Mix_FreeMusic(track.music);
+        fading_.clear();
+    }
 
     // Starts the current effect's fade; the mixer halts its channel once
     // the fade is over. Returns at once.
@@ -221,11 +282,51 @@ private:
         return chunk;
     }
 
+    // A looped recording at the device's rate, resampled as a loop; the
+    // samples are kept here, the chunk only points at them.
+    Mix_Chunk* DecodedLoop(const Resource& wave) {
+        auto found = loops_.find(wave.data);
+        if (found != loops_.end()) return found->second.chunk;
+        Loop& loop = loops_[wave.data];
+        SDL_AudioSpec spec;
+        Uint8* data = nullptr;
+        Uint32 bytes = 0;
+        SDL_RWops* rw = SDL_RWFromConstMem(wave.data, int(wave.size));
+        if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &data, &bytes)) return nullptr;
+        // Format and channels only, at the recording's own rate: no resampling.
+        SDL_AudioCVT cvt;
+        const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
+                                            mixer::kChannels, spec.freq);
+        const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+        const int n = frameBytes > 0 ? int(bytes) / frameBytes : 0;
+        if (built < 0 || n == 0) {
+            SDL_FreeWAV(data);
+            return nullptr;
+        }
+        std::vector<Uint8> work(std::size_t(n) * std::size_t(frameBytes) * std::size_t(std::max(1, cvt.len_mult)));
+        std::copy(data, data + std::size_t(n) * std::size_t(frameBytes), work.begin());
+        SDL_FreeWAV(data);
+        cvt.buf = work.data();
+        cvt.len = n * frameBytes;
+        if (built > 0 && SDL_ConvertAudio(&cvt) != 0) return nullptr;
+        loop.samples = ResampleLoop(reinterpret_cast<const float*>(work.data()), n, mixer::kChannels, spec.freq,
+                                    mixer::kSampleRate);
+        loop.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(loop.samples.data()),
+                                       Uint32(loop.samples.size() * sizeof(std::int16_t)));
+        return loop.chunk;
+    }
+
     bool tried_ = false, open_ = false;
     int current_ = -1;  // the channel of the effect last started
     std::string deviceError_;
     std::map<const std::uint8_t*, Mix_Chunk*> chunks_;
+    struct Loop {
+        std::vector<std::int16_t> samples;
+        Mix_Chunk* chunk = nullptr;  // null: the recording does not decode
+    };
+    std::map<const std::uint8_t*, Loop> loops_;
     std::map<int, Track> tracks_;
+    std::vector<Track> fading_;  // closed, perhaps still fading out
     int nextHandle_ = 1;
 };
 

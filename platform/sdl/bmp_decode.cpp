@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/graphics.h"
-#include "platform/picture_codec.h"
+#include "platform/sdl/bmp_decode.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
 }  // namespace
 
-DecodedPicture DecodeBMPWithSDL(const std::uint8_t* data, std::size_t size, const BMPLayout& layout) {
+DecodedPicture platform::sdl::DecodeBMP(const std::uint8_t* data, std::size_t size, const BMPLayout& layout) {
     if (size > std::size_t(SDL_MAX_SINT32)) throw EGraphicError("BMP data too large");
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
     if (!rw) Fail("no memory stream");

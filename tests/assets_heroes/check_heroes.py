@@ -79,6 +79,29 @@ class HeroPictures(unittest.TestCase):
                     self.assertEqual(filled[-1], 119)
                     self.assertLessEqual(filled[0], 25, "figure should fill its cell")
 
+    def test_planted_foot_stays_put(self):
+        """The departure and the console room show a stride frame at 0, 1, 2
+        and the standing frame at 3, 7 px, the next stride at 11; a visitor
+        walking left shows them at 0..3 and 4, 8 px, the next at 12. Where
+        the sole touches the ground in the middle of each hold, the front
+        heel must land where the standing heel will be, and the back toe must
+        leave where the standing toe was, within a pixel."""
+        def ground(name):
+            row = PICTURES[name]["pixels"][119]
+            xs = [x for x, c in enumerate(row) if c is not None]
+            return min(xs), max(xs)
+        for v in "48":
+            stand = ground("OSK" + v + "STAND")
+            stand_r = ground("OSK" + v + "STANDR")
+            for n in ("WALK1", "WALK2"):
+                with self.subTest(hero=v, name=n):
+                    lo, hi = ground("OSK" + v + n)
+                    self.assertLessEqual(abs((lo + 1) - (stand[0] + 5)), 1, "front heel slides")
+                    self.assertLessEqual(abs((hi + 12) - (stand[1] + 5)), 1, "back toe slides")
+                    lo, hi = ground("OSK" + v + n + "R")
+                    self.assertLessEqual(abs((hi - 1.5) - (stand_r[1] - 6)), 1, "front heel slides")
+                    self.assertLessEqual(abs((lo - 13.5) - (stand_r[0] - 6)), 1, "back toe slides")
+
     def test_mirrored_frames_share_the_outline_but_not_the_light(self):
         for v in "48":
             for n in ("WALK1", "STAND", "WALK2"):
@@ -104,11 +127,17 @@ class HeroPictures(unittest.TestCase):
                         self.assertIsNotNone(under.pop(), "blink patch off the face")
             changed = [(x, y) for y in range(8) for x in range(13)
                        if blink[y][x] != frames[1][by + y][bx + x]]
-            self.assertTrue(2 <= len(changed) <= 12, (v, changed))
+            self.assertTrue(8 <= len(changed) <= 16, (v, changed))
+            # Every white of the open eyes is covered by lid, and the lids
+            # stay on the eyes: no change more than a row below an eye.
+            whites = [(x, y) for y in range(8) for x in range(13)
+                      if lightness(frames[1][by + y][bx + x]) > 235]
+            self.assertTrue(whites, v)
+            for x, y in whites:
+                self.assertLess(lightness(blink[y][x]), 235, ("eye left open", v, x, y))
+            eye_rows = {y for x, y in whites}
             for x, y in changed:
-                eye = frames[1][by + y][bx + x]
-                self.assertTrue(lightness(eye) > 200 or lightness(eye) < 50,
-                                "only eye pixels close")
+                self.assertTrue(y in eye_rows or y - 1 in eye_rows, ("off the eyes", v, x, y))
 
     def test_glance_lands_on_the_eyes(self):
         for v, (_, eyes, row, shift) in FACES.items():

@@ -51,6 +51,19 @@ class RoomPictures(unittest.TestCase):
                 self.assertIsNotNone(rows[0][x - room.CONSOLE_X], "CONSOLE%d column %d" % (k, x))
         self.assertEqual(118 + room.ROTOR_H, room.CONSOLE_Y)
 
+    def test_hero_passes_behind_the_column_not_through_it(self):
+        """The rotor is drawn over the hero; no part of the column may be in
+        the room picture where he is drawn over it, or he seems to walk
+        through it. Where his head passes the column, the room shows wall."""
+        top = min(y for x, y in hero_path() if x + 100 > room.COLUMN_X and x < room.COLUMN_X + room.ROTOR_W)
+        head = top + 3
+        column = {room.SHAFT, room.SHAFT_GLOW, room.SHAFT_GLOW2, room.SHAFT_DK, room.BRASS, room.BRASS_HI,
+                  room.BRASS_DK, room.BRASS_GLINT}
+        rows = ROOM["ROOM"]["pixels"]
+        for y in range(head, room.CONSOLE_Y):
+            for x in range(room.COLUMN_X - 12, room.COLUMN_X + room.ROTOR_W + 12):
+                self.assertNotIn(rows[y][x], column, (x, y))
+
     def test_column_frames_are_keyed_on_their_open_corner(self):
         for k in range(1, 4):
             rows = ROOM["ROTOR%d" % k]["pixels"]

@@ -94,6 +94,38 @@ class VisitorPictures(unittest.TestCase):
         self.assertLess(weight_x("TOBORIGHT"), 45)
 
 
+    def test_the_last_wreck_stage_is_burnt_black(self):
+        def mean_lightness(name):
+            cs = [c for r in self.pictures[name]["pixels"] for c in r if c is not None]
+            return sum((c[0] * 299 + c[1] * 587 + c[2] * 114) / 1000 for c in cs) / len(cs)
+        self.assertGreater(mean_lightness("RVORRIKD1"), 70)
+        self.assertLess(mean_lightness("RVORRIKD3"), 50)
+
+    def test_soldier_walk_reads_as_walking(self):
+        """The stride frames move the body as well as the short legs: above
+        the legs their silhouette differs clearly from the standing one."""
+        stand = self.pictures["GAXSTAND"]["pixels"]
+        for name in ("GAXWALK1", "GAXWALK2"):
+            walk = self.pictures[name]["pixels"]
+            changed = sum((a is None) != (b is None) for ra, rb in zip(walk[:100], stand[:100]) for a, b in zip(ra, rb))
+            with self.subTest(name=name):
+                self.assertGreater(changed, 500)
+
+    def test_soldier_planted_foot_stays_put(self):
+        """A visitor shows a stride frame at 0..3 px and the standing frame at
+        4 and 8 px (walking left), the next stride at 12: the front foot lands
+        where the standing heel will be (the heel strikes first) and the
+        back toe leaves where the standing toe was, within a pixel."""
+        def ground(name):
+            xs = [x for x, c in enumerate(self.pictures[name]["pixels"][119]) if c is not None]
+            return min(xs), max(xs)
+        toe, heel = ground("GAXSTAND")
+        for name in ("GAXWALK1", "GAXWALK2"):
+            lo, hi = ground(name)
+            with self.subTest(name=name):
+                self.assertLessEqual(abs((hi - 1.5) - (heel - 6)), 1, "front heel slides")
+                self.assertLessEqual(abs((lo - 13.5) - (toe - 6)), 1, "back toe slides")
+
 if __name__ == "__main__":
     VisitorPictures.pictures = load(sys.argv[1])
     unittest.main(argv=sys.argv[:1])

@@ -93,6 +93,25 @@ protected:
         Stereo e;
         return Read(e, [quietFrames](std::size_t, std::size_t quiet, bool) { return quiet >= quietFrames; });
     }
+    // The left channel's next n samples.
+    std::vector<std::int16_t> LeftSamples(std::size_t n) {
+        std::vector<std::int16_t> left;
+        left.reserve(n);
+        std::size_t frames = 0;
+        for (int waited = 0; waited < 500 && frames < n; ++waited) {
+            std::ifstream in(kOutput, std::ios::binary);
+            in.seekg(read_);
+            std::int16_t frame[2];
+            while (frames < n && in.read(reinterpret_cast<char*>(frame), sizeof frame)) {
+                read_ += std::streamoff(sizeof frame);
+                ++frames;
+                left.push_back(frame[0]);
+            }
+            if (frames < n) std::this_thread::sleep_for(20ms);
+        }
+        EXPECT_EQ(left.size(), n) << "the device stopped writing";
+        return left;
+    }
     Stereo Frames(std::size_t n) {
         Stereo e;
         EXPECT_TRUE(Read(e, [n](std::size_t frames, std::size_t, bool) { return frames >= n; }));
@@ -128,6 +147,46 @@ TEST_F(AudioDevice, PurgeStopsOnlyTheNamedLoop) {
     EXPECT_GT(Frames(kFramesPerSecond / 4).Rms(), 1000.0);  // so it loops
     PlaySound("testtone", SND_PURGE);
     EXPECT_TRUE(FallsSilent(kFramesPerSecond / 2));
+}
+
+// A loop at any recording rate runs on through its seams: the device's
+// output has no step there, where a resampler that pads the recording with
+// silence leaves a dropout of about the loop's level each time round.
+TEST_F(AudioDevice, LoopsRunOnWithoutAStepAtTheSeams) {
+    struct Case {
+        int rate, ms;
+    } cases[] = {{11025, 670}, {8000, 670}, {22050, 250}};
+    for (const Case c : cases) {
+        SCOPED_TRACE(c.rate);
+        // A low tone of whole cycles in the loop, starting near its peak,
+        // where a dropout is a step of about full scale.
+        const int frames = c.rate * c.ms / 1000;
+        const int cycles = 37;
+        const double hz = double(cycles) * c.rate / frames;
+        const auto wave = testsound::ToneWave(c.ms, hz, c.rate, 120, 1.2);
+        const std::string name = "Loop" + std::to_string(c.rate);
+        RegisterResource(name, "WAVE", wave.data(), wave.size());
+        ASSERT_TRUE(FallsSilent(kFramesPerSecond / 20));
+        ASSERT_TRUE(PlaySound(name, kEffect | SND_LOOP));
+        // From a little after its start (a busy machine may have written
+        // more silence before it), five seams or more.
+        Stereo onset;
+        ASSERT_TRUE(Read(onset, [](std::size_t, std::size_t, bool heard) { return heard; }));
+        Frames(kFramesPerSecond / 4);
+        const auto heard = LeftSamples(kFramesPerSecond * std::size_t(c.ms) * 5 / 1000);
+        int steepest = 0, loudest = 0;
+        for (std::size_t i = 1; i < heard.size(); ++i) {
+            steepest = std::max(steepest, std::abs(heard[i] - heard[i - 1]));
+            loudest = std::max(loudest, std::abs(int(heard[i])));
+        }
+        EXPECT_GT(loudest, 25000) << "the loop is not near full scale";
+        // The tone moves by at most 2 pi hz / 44100 of its peak a sample
+        // (300 to 650 here); the room above that is for the 8-bit steps.
+        const double peak = 120.0 / 127 * 32767;
+        EXPECT_LT(steepest, 1.3 * peak * 6.283185307 * hz / double(kFramesPerSecond) + 100)
+            << "a step in the output at a seam";
+        PlaySound(name, SND_PURGE);
+    }
 }
 
 // How an effect stops: by a purge, or by a new effect taking its place.
@@ -235,6 +294,53 @@ TEST_F(AudioDevice, MidiPlaysThroughTheSoundFontAtAnyWaveVolume) {
     EXPECT_EQ(player.Mode(), mpStopped);
     player.Close();
     EXPECT_EQ(player.Mode(), mpNotReady);
+    fs::remove(file);
+}
+
+// Stopped music fades out: cut off, a held chord would end mid-swing with a
+// click.
+TEST_F(AudioDevice, StoppedMusicFadesOut) {
+    const fs::path file = fs::temp_directory_path() / ("zendrik_organ_" + std::to_string(getpid()));
+    std::vector<testsound::MidiEvent> chord = {{0, {0xC0, 19}}};  // an organ: it holds its level
+    for (int key : {48, 55, 60, 64}) chord.push_back(testsound::NoteOn(0, key, 120));
+    for (int key : {48, 55, 60, 64}) chord.push_back(testsound::NoteOff(key == 48 ? 480 * 16 : 0, key));
+    const auto tune = testsound::Smf(0, 480, {chord});
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(tune.data()), std::streamsize(tune.size()));
+    TMediaPlayer player(nullptr);
+    player.FileName = file.string();
+    player.DeviceType = dtSequencer;
+    player.Open();
+    ASSERT_TRUE(FallsSilent(kFramesPerSecond / 20));
+    player.Play();
+    Stereo e;
+    ASSERT_TRUE(Read(e, [](std::size_t, std::size_t, bool heard) { return heard; }));
+    const auto held = LeftSamples(kFramesPerSecond);
+    int holding = 0;
+    for (std::size_t i = held.size() / 2; i < held.size(); ++i) holding = std::max(holding, std::abs(int(held[i])));
+    ASSERT_GT(holding, 3000) << "the chord is too quiet to tell a fade from a cut";
+    player.Stop();
+    EXPECT_NE(player.Mode(), mpPlaying);
+    player.Close();
+    // Everything up to the silence after it: the last 2 ms before the silence.
+    std::vector<std::int16_t> tail;
+    std::size_t quiet = 0, frames = 0;
+    for (int waited = 0; waited < 500 && quiet < kFramesPerSecond / 10; ++waited) {
+        for (std::int16_t v : LeftSamples(kFramesPerSecond / 100)) {
+            ++frames;
+            if (v == 0) {
+                ++quiet;
+                continue;
+            }
+            quiet = 0;
+            tail.push_back(v);
+            if (tail.size() > kFramesPerSecond / 500) tail.erase(tail.begin());
+        }
+    }
+    ASSERT_FALSE(tail.empty());
+    int finalPeak = 0;
+    for (std::int16_t v : tail) finalPeak = std::max(finalPeak, std::abs(int(v)));
+    EXPECT_LT(finalPeak, holding / 8) << "the music was cut off, not faded";
+    EXPECT_LT(frames, kFramesPerSecond / 2) << "the fade lasts too long";
     fs::remove(file);
 }
 

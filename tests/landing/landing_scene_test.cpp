@@ -329,6 +329,44 @@ TEST_F(Landing, CompanionShootsTheRobotWhichBurns) {
         for (int y = ShipY + 78; y < ShipY + 130; y += 3) ASSERT_NE(Form2->Canvas()->Pixel(x, y), clRed);
 }
 
+TEST_F(Landing, LeavesTheDesktopCleanWhereTheSpritesWere) {
+    // Every kind of landing, over many ship places: once the ship has gone,
+    // only the visitor (or its wreck) may differ from the desktop snapshot.
+    struct {
+        int hero, kind;
+        bool companion;
+    } cases[] = {{1, 0, true}, {1, 2, false}, {2, 3, false}, {2, 1, false}};
+    for (auto c : cases)
+        for (int place = 0; place < 6; ++place) {
+            ticks.clear();
+            unsigned seed = 0;
+            for (unsigned s = SeedFor(c.hero, c.kind, c.companion); s < 10000 && !seed; ++s) {
+                srand(s);
+                const int k = rand() % 4;
+                if (k == 3) rand();
+                const bool companion = c.hero == 1 && k == 0 && rand() % 2 == 0;
+                const int shipX = rand() % (800 - (companion ? 450 : 405)) + 100;
+                if (k == c.kind && companion == c.companion && shipX % 6 == place) seed = s;
+            }
+            ASSERT_NE(seed, 0u);
+            SCOPED_TRACE(testing::Message() << "hero " << c.hero << " kind " << c.kind << " seed " << seed);
+            PlayLanding(c.hero, seed);
+            ASSERT_EQ(MonsterKind, c.kind);
+            ASSERT_EQ(CompanionScene, c.companion);
+            TCanvas* screen = Form2->Canvas();
+            TCanvas* desktop = Form2->BG->Canvas();
+            int stale = 0, firstX = -1, firstY = -1;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const bool visitor = x >= MonsterRect.Left && x < MonsterRect.Right && y >= MonsterRect.Top &&
+                                         y < MonsterRect.Bottom;
+                    if (visitor || screen->Pixel(x, y) == desktop->Pixel(x, y)) continue;
+                    if (stale++ == 0) firstX = x - ShipX, firstY = y - ShipY;
+                }
+            EXPECT_EQ(stale, 0) << "first at ship + (" << firstX << ", " << firstY << ")";
+        }
+}
+
 TEST_F(Landing, CompanionNeedsTheFirstHeroAndTheFirstRobot) {
     int companions = 0;
     for (int hero : {1, 2})

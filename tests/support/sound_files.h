@@ -19,8 +19,9 @@ inline void Put(std::vector<std::uint8_t>& out, const char* tag) {
     for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(tag[i]));
 }
 
-// A mono 8-bit RIFF WAVE holding a sine tone.
-inline std::vector<std::uint8_t> ToneWave(int ms, double hz = 440, int rate = 22050, double amplitude = 100) {
+// A mono 8-bit RIFF WAVE holding a sine tone, starting at phase (radians).
+inline std::vector<std::uint8_t> ToneWave(int ms, double hz = 440, int rate = 22050, double amplitude = 100,
+                                          double phase = 0) {
     const std::uint32_t frames = std::uint32_t(rate * ms / 1000);
     std::vector<std::uint8_t> w;
     Put(w, "RIFF");
@@ -37,7 +38,7 @@ inline std::vector<std::uint8_t> ToneWave(int ms, double hz = 440, int rate = 22
     Put(w, "data");
     Put(w, frames, 4, false);
     for (std::uint32_t i = 0; i < frames; ++i)
-        w.push_back(std::uint8_t(128 + std::lround(amplitude * std::sin(6.283185307 * hz * i / rate))));
+        w.push_back(std::uint8_t(128 + std::lround(amplitude * std::sin(6.283185307 * hz * i / rate + phase))));
     if (frames % 2) w.push_back(128);
     return w;
 }

@@ -1,0 +1,290 @@
+#!/usr/bin/env python3
+"""What each scene of the saver costs as a user runs it, beside the hacks a
+user could pick instead.
+
+For each background forced through the settings file ("Type"), one run: the
+saver draws on the root window of an Xvfb of its own (as a hack, --root),
+and at the same time, each on an X server of its own, XScreenSaver's
+`galaxy` and `rocks` and our full-frame floor (zendrik_full_frame: it fills
+and presents the whole window on every tick through the same presenting
+path). Every 0.25 s the CPU time of each program and of its X server is
+read; each stretch is put down to the scene the saver's trace shows then
+(the flight, the desktop scenes, the console room), leaving out the half
+second around each change of scene. Costs are cores: program plus X server
+CPU seconds per second of wall time. Ratios hold on a busy machine;
+absolute figures do not.
+
+  bench/scene_cost.py [--size=1920x1080] [--seconds=60] [--backgrounds=0,1,2,3]
+                      [--build=build] [--music]
+
+Without --music the saver plays no music (no hack plays any; synthesising
+MIDI costs the same in every scene). Effects go to SDL's dummy driver.
+When the trace reports timer rates ("timer.rate" events), the ticks each
+scene's frame timer delivered per second are shown too.
+"""
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+BACKGROUNDS = ["Vortex", "Starfield", "Space", "Solid Vortex"]
+HACKS = ["galaxy", "rocks"]
+HACK_DIR = "/usr/libexec/xscreensaver"
+GUARD_S = 0.5
+
+
+def cpu_seconds(pid):
+    """User plus system CPU seconds of a process so far (None once gone)."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+    except OSError:
+        return None
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def start_xvfb(size):
+    """An Xvfb on a free display; returns (process, display)."""
+    read, write = os.pipe()
+    server = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{size}x24", "-nolisten", "tcp", "-noreset"],
+        pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    with os.fdopen(read) as f:
+        number = f.readline().strip()
+    if not number:
+        server.kill()
+        raise RuntimeError("cannot start Xvfb")
+    return server, ":" + number
+
+
+def scene_timeline(trace_path):
+    """[(start ms, end ms, label)] from the saver's trace: "flight", "desktop"
+    (departure and landings on Form2) or "console room"."""
+    events = []
+    with open(trace_path) as f:
+        for line in f:
+            try:
+                events.append(json.loads(line))
+            except ValueError:
+                pass  # a line cut short when the run was ended
+    visible, enabled, spans = [], set(), []
+    label_at, since = None, 0
+
+    def label():
+        if not visible:
+            return None
+        top = visible[-1]
+        if top == "Form2":
+            return "desktop"
+        if top == "Form1":
+            if ("Form1", "Timer2") in enabled:
+                return "console room"
+            if ("Form1", "Timer1") in enabled:
+                return "flight"
+        return None
+
+    for e in events:
+        ev, form = e.get("ev"), e.get("form")
+        if ev == "form.show":
+            if form in visible:
+                visible.remove(form)
+            visible.append(form)
+        elif ev == "form.hide" and form in visible:
+            visible.remove(form)
+        elif ev == "timer.enable":
+            enabled.add((form, e.get("timer")))
+        elif ev == "timer.disable":
+            enabled.discard((form, e.get("timer")))
+        else:
+            continue
+        now = label()
+        if now != label_at:
+            if label_at is not None:
+                spans.append((since, e["t"], label_at))
+            label_at, since = now, e["t"]
+    if label_at is not None:
+        spans.append((since, float("inf"), label_at))  # still showing when the run was ended
+    return spans, events
+
+
+def label_of(spans, t0, t1):
+    """The scene that covers [t0, t1] (ms) with the guard on both sides."""
+    guard = GUARD_S * 1000
+    for start, end, name in spans:
+        if start + guard <= t0 and t1 <= end - guard:
+            return name
+    return None
+
+
+def tick_rates(events, spans):
+    """Ticks per second of each scene's frame timer, from "timer.rate" events."""
+    rates = {}
+    for e in events:
+        if e.get("ev") != "timer.rate":
+            continue
+        name = label_of(spans, e["t"] - 1000, e["t"])
+        if name:
+            rates.setdefault(name, []).append((e.get("fired", 0), e.get("due", 0)))
+    return {k: (sum(f for f, _ in v) / len(v), sum(d for _, d in v) / len(v), min(f for f, _ in v))
+            for k, v in rates.items()}
+
+
+def run_once(args, background, work):
+    """One run with the background forced; returns ({scene: (cpu, wall)},
+    {reference: cores}, tick rates, flights seen)."""
+    config = os.path.join(work, f"config{background}")
+    runtime = os.path.join(work, f"runtime{background}")
+    os.makedirs(config, exist_ok=True)
+    os.makedirs(runtime, mode=0o700, exist_ok=True)
+    with open(os.path.join(config, "ZendrikSS.ini"), "w") as f:
+        f.write("[Tilvane Screen Saver]\n")
+        f.write(f"Type={background}\n")
+        if not args.music:
+            f.write("Music=0\n")
+    env = dict(os.environ, XDG_CONFIG_HOME=config, XDG_RUNTIME_DIR=runtime, SDL_AUDIODRIVER="dummy")
+    env.pop("XSCREENSAVER_WINDOW", None)
+    trace = os.path.join(work, f"trace{background}.jsonl")
+    desktop = os.path.join(work, "desktop.png")
+
+    servers, programs = {}, {}
+    try:
+        commands = {
+            "ours": [args.exe, "--root", "--seed=1", f"--desktop={desktop}", f"--trace={trace}"],
+            "floor": [args.floor, "--root"],
+        }
+        for hack in HACKS:
+            commands[hack] = [os.path.join(HACK_DIR, hack), "--root"]
+        for name in commands:
+            servers[name], display = start_xvfb(args.size)
+            commands[name] = (commands[name], dict(env, DISPLAY=display))
+        launched = {}
+        for name, (command, penv) in commands.items():
+            programs[name] = subprocess.Popen(command, env=penv, stdout=subprocess.DEVNULL,
+                                              stderr=subprocess.DEVNULL)
+            launched[name] = time.monotonic()
+        samples = []
+        end = time.monotonic() + args.seconds
+        while time.monotonic() < end:
+            now = time.monotonic()
+            row = {"wall": now}
+            for name in commands:
+                row[name] = cpu_seconds(programs[name].pid)
+                row[name + ".server"] = cpu_seconds(servers[name].pid)
+            samples.append(row)
+            time.sleep(0.25)
+        for name, p in programs.items():
+            if p.poll() is not None:
+                raise RuntimeError(f"{name} ended early (status {p.returncode})")
+    finally:
+        for p in list(programs.values()) + list(servers.values()):
+            p.terminate()
+        for p in list(programs.values()) + list(servers.values()):
+            try:
+                p.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+
+    spans, events = scene_timeline(trace)
+    scenes = {}
+    refs = {}
+    warm = [s for s in samples if s["wall"] - launched["ours"] > 1.0]
+    for name in ["floor"] + HACKS:
+        a, b = warm[0], warm[-1]
+        refs[name] = ((b[name] - a[name]) + (b[name + ".server"] - a[name + ".server"])) / (b["wall"] - a["wall"])
+    for a, b in zip(samples, samples[1:]):
+        if None in (a["ours"], b["ours"]):
+            continue
+        t0 = (a["wall"] - launched["ours"]) * 1000
+        t1 = (b["wall"] - launched["ours"]) * 1000
+        name = label_of(spans, t0, t1)
+        if not name:
+            continue
+        cpu = (b["ours"] - a["ours"]) + (b["ours.server"] - a["ours.server"])
+        c, w = scenes.get(name, (0.0, 0.0))
+        scenes[name] = (c + cpu, w + b["wall"] - a["wall"])
+    flights = sum(1 for e in events if e.get("ev") == "scene.flight-end")
+    return scenes, refs, tick_rates(events, spans), flights
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--size", default="1920x1080")
+    parser.add_argument("--seconds", type=float, default=60)
+    parser.add_argument("--backgrounds", default="0,1,2,3")
+    parser.add_argument("--build", default=os.path.join(os.path.dirname(__file__), "..", "build"))
+    parser.add_argument("--music", action="store_true")
+    args = parser.parse_args()
+    args.exe = os.path.realpath(os.path.join(args.build, "zendrikss"))
+    args.floor = os.path.realpath(os.path.join(args.build, "bench", "zendrik_full_frame"))
+    for path in [args.exe, args.floor] + [os.path.join(HACK_DIR, h) for h in HACKS]:
+        if not os.access(path, os.X_OK):
+            sys.exit(f"scene_cost: {path} is missing (build first; the hacks come with "
+                     "xscreensaver-data and xscreensaver-data-extra)")
+    for tool in ["Xvfb", "convert"]:
+        if not shutil.which(tool):
+            sys.exit(f"scene_cost: {tool} is missing (scripts/setup-deps.sh)")
+
+    work = tempfile.mkdtemp(prefix="scene_cost.")
+    try:
+        width, height = args.size.split("x")
+        subprocess.run(["convert", "-size", f"{width}x{height}", "gradient:#2f6f8f-#d9a441", "-depth", "8",
+                        os.path.join(work, "desktop.png")], check=True)
+        rows, refs_all, desktop, rates_all = [], {}, [0.0, 0.0], {}
+        for b in [int(x) for x in args.backgrounds.split(",")]:
+            scenes, refs, rates, flights = run_once(args, b, work)
+            for k, v in refs.items():
+                refs_all.setdefault(k, []).append(v)
+            c, w = scenes.get("flight", (0.0, 0.0))
+            rows.append((BACKGROUNDS[b] + " flight", c / w if w else None, w, refs, flights))
+            for name in ["desktop", "console room"]:
+                if name in scenes:
+                    desktop[0] += scenes[name][0]
+                    desktop[1] += scenes[name][1]
+            if "flight" in rates:
+                rates_all[BACKGROUNDS[b] + " flight"] = rates["flight"]
+            for name in ["desktop", "console room"]:
+                if name in rates:
+                    rates_all.setdefault(name, rates[name])
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+    mean = {k: sum(v) / len(v) for k, v in refs_all.items()}
+    print(f"Cost per second of wall time at {args.size}, {args.seconds:.0f} s per background "
+          f"(cores: program + X server; music {'on' if args.music else 'off'})")
+    print(f"  {'scene':<22}{'cores':>8}{'seen s':>8}   {'/galaxy':>8}{'/rocks':>8}{'/floor':>8}   goal")
+    for name, cores, seen, refs, flights in rows:
+        if cores is None:
+            print(f"  {name:<22}{'-':>8}{0:>8.0f}   (no flight shown long enough)")
+            continue
+        goal = ""
+        if name.startswith("Solid"):
+            ratio = cores / refs["floor"]
+            goal = f"<= 1.5 x floor: {'met' if ratio <= 1.5 else 'NOT met'}"
+        else:
+            ratio = cores / refs["galaxy"]
+            goal = f"<= 0.6 x galaxy: {'met' if ratio <= 0.6 else 'NOT met'}"
+        print(f"  {name:<22}{cores:>8.4f}{seen:>8.0f}   {cores / refs['galaxy']:>8.2f}"
+              f"{cores / refs['rocks']:>8.2f}{cores / refs['floor']:>8.2f}   {goal}")
+    if desktop[1]:
+        cores = desktop[0] / desktop[1]
+        print(f"  {'desktop scenes':<22}{cores:>8.4f}{desktop[1]:>8.0f}   {cores / mean['galaxy']:>8.2f}"
+              f"{cores / mean['rocks']:>8.2f}{cores / mean['floor']:>8.2f}   "
+              f"<= rocks: {'met' if cores <= mean['rocks'] else 'NOT met'}")
+    print("  references, each on its own X server in the same runs (mean):")
+    for name in ["galaxy", "rocks", "floor"]:
+        print(f"    {name:<20}{mean[name]:>8.4f}   ({', '.join(f'{v:.4f}' for v in refs_all[name])})")
+    if rates_all:
+        print("  frame timer ticks per second (mean fired / due, lowest second):")
+        for name, (fired, due, lowest) in rates_all.items():
+            print(f"    {name:<20}{fired:>6.1f} / {due:.1f}   lowest {lowest}")
+    else:
+        print("  (the trace reports no timer rates)")
+
+
+if __name__ == "__main__":
+    main()
