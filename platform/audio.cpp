@@ -171,11 +171,11 @@ std::string FindMusicFile(const std::string& bareName) {
     if (bareName.empty()) return "";
     std::error_code ec;
     auto isFile = [&ec](const fs::path& p) { return fs::is_regular_file(p, ec); };
-    if (bareName.find('/') != std::string::npos) return isFile(bareName) ? bareName : "";
+    if (bareName.find_first_of("/\\") != std::string::npos) return isFile(bareName) ? bareName : "";
 
     std::vector<fs::path> dirs = {fs::current_path(ec)};
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
+    const fs::path exe = ExecutablePath();
+    if (!exe.empty()) {
         dirs.push_back(exe.parent_path());
         // An installation moved elsewhere keeps bin/ and share/ side by side.
         dirs.push_back(exe.parent_path().parent_path() / "share" / "zendrikss");

@@ -86,6 +86,39 @@ TRect Blit(TBitmap* dst, long long dx, long long dy, const TBitmap* src, long lo
     return Bounds(int(dx), int(dy), int(w), int(h));
 }
 
+// q and r of (a * b + c) / d, where a * b + c may need more than 64 bits but
+// the quotient does not. 32-bit targets have no 128-bit integer type, so
+// there the sum is built from 32-bit halves and divided bit by bit.
+void MulAddDivide(unsigned long long a, unsigned long long b, unsigned long long c, unsigned long long d,
+                  long long& q, long long& r) {
+#if defined(__SIZEOF_INT128__)
+    const unsigned __int128 num = (unsigned __int128)a * b + c;
+    q = (long long)(num / d);
+    r = (long long)(num % d);
+#else
+    const unsigned long long mask = 0xFFFFFFFFull;
+    const unsigned long long aL = a & mask, aH = a >> 32, bL = b & mask, bH = b >> 32;
+    const unsigned long long ll = aL * bL, lh = aL * bH, hl = aH * bL, hh = aH * bH;
+    const unsigned long long mid = (ll >> 32) + (lh & mask) + (hl & mask);
+    unsigned long long lo = (ll & mask) | (mid << 32);
+    unsigned long long hi = hh + (lh >> 32) + (hl >> 32) + (mid >> 32);
+    lo += c;
+    if (lo < c) ++hi;
+    unsigned long long quotient = 0, remainder = 0;
+    for (int bit = 127; bit >= 0; --bit) {
+        const unsigned long long next = bit >= 64 ? (hi >> (bit - 64)) & 1 : (lo >> bit) & 1;
+        remainder = (remainder << 1) | next;
+        quotient <<= 1;
+        if (remainder >= d) {
+            remainder -= d;
+            quotient |= 1;
+        }
+    }
+    q = (long long)quotient;
+    r = (long long)remainder;
+#endif
+}
+
 // A 1-pixel line from (x0, y0) toward (x1, y1), leaving out (x1, y1). Pixel i
 // along the major axis sits at the minor offset round(i * dminor / dmajor),
 // halves rounded away from the start; only the part on the bitmap is walked.
@@ -114,8 +147,9 @@ void DrawLine(TBitmap* bmp, long long x0, long long y0, long long x1, long long 
 
     const long long den = 2 * dMaj;
     // Coordinates may be far off the bitmap, so the start needs 128 bits.
-    const __int128 num = __int128(2) * first * dMin + dMaj;
-    long long q = (long long)(num / den), rem = (long long)(num % den);
+    long long q = 0, rem = 0;
+    MulAddDivide(2 * (unsigned long long)first, (unsigned long long)dMin, (unsigned long long)dMaj,
+                 (unsigned long long)den, q, rem);
     const int stride = bmp->Width();
     TColor* base = bmp->ScanLine(0);
     long long m = m0 + sm * first;

@@ -1,4 +1,4 @@
-// Named resources: the table embedded at build time plus those tests add.
+// Named resources: the program's own plus those tests add.
 #include "platform/resources.h"
 
 #include <deque>
@@ -42,12 +42,7 @@ const Resource* FindResource(const std::string& name, const std::string& type) {
             if (strcasecmp(it->name.c_str(), name.c_str()) == 0 && strcasecmp(it->type.c_str(), type.c_str()) == 0)
                 return &it->view;
     }
-    for (std::size_t i = 0; i < kEmbeddedResourceCount; ++i) {
-        const Resource& r = kEmbeddedResources[i];
-        if (r.name && r.type && strcasecmp(r.name, name.c_str()) == 0 && strcasecmp(r.type, type.c_str()) == 0)
-            return &r;
-    }
-    return nullptr;
+    return FindBuiltInResource(name, type);
 }
 
 void RegisterResource(const std::string& name, const std::string& type, const void* data, std::size_t size) {

@@ -13,8 +13,12 @@ struct Resource {
 
 // Found without regard to case; nullptr when there is none.
 const Resource* FindResource(const std::string& name, const std::string& type);
+// The program's own resources only: the table embedded at build time, or on
+// Windows the executable's resource section.
+const Resource* FindBuiltInResource(const std::string& name, const std::string& type);
 // Tests add resources of their own.
 void RegisterResource(const std::string& name, const std::string& type, const void* data, std::size_t size);
-// The table the build generated from assets/.
-extern const Resource kEmbeddedResources[];
+// Every one of the program's own resources: the table the build generated
+// from assets/, or on Windows what the resource section holds.
+extern const Resource* const kEmbeddedResources;
 extern const std::size_t kEmbeddedResourceCount;

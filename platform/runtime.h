@@ -44,6 +44,9 @@ void StartPlatform(const RunOptions& options);
 void StopPlatform();
 const RunOptions& CurrentOptions();
 
+// The running program's own file; "" when the system does not say.
+std::string ExecutablePath();
+
 // Milliseconds of program time since StartPlatform (virtual when headless).
 std::int64_t ProgramMs();
 // What the program seeds rand() with wherever it seeds from the clock:

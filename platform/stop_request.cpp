@@ -42,12 +42,18 @@ void CatchStopSignals(std::function<void()> onStop) {
     StopHandler() = std::move(onStop);
     requestsHandled = 0;
     stopRequested.store(false);
+#ifdef SA_RESTART
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+#else
+    // Systems without sigaction (Windows) have the plain C handlers.
+    signal(SIGTERM, OnStopSignal);
+    signal(SIGINT, OnStopSignal);
+#endif
 }
 
 namespace platform {

@@ -5,30 +5,14 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "render3d/palette.h"
-#include "scenes/flight_form.h"
-#include "settings/config_form.h"
-#include "settings/settings_values.h"
-
-Point3 RingTemplate[60];
-Point3 RingPos[20];
-CirclePoint CircleTable[360];
-ScreenPoint PrevRing[20][60];
-std::int32_t ShadeGrid[60][21];
-std::int32_t RingShade[60][20];
-std::int32_t VortexPhase = 0;
-std::int32_t TargetRing = 0;
-std::int32_t FlightSteps = 0;
-bool VortexStarted = false;
-TColor SolidBandColour[60][20];
-bool SolidBandsDrawn = false;
+#include "render3d/renderer.h"
 
 namespace {
 
 // Points per ring, kept inside the tables whatever the settings hold.
-int RingPoints()
+int RingPoints(const BackgroundStyle& style)
 {
-    return std::clamp<int>(LoadedVortexSize, 1, 60);
+    return std::clamp<int>(*style.LoadedVortexSize, 1, 60);
 }
 
 bool StrictlyInside(const ScreenPoint& p, std::int32_t L, std::int32_t T, std::int32_t R, std::int32_t B)
@@ -79,9 +63,8 @@ double Luminance(TColor c)
 TColor StepBandToward(TColor shown, TColor wanted)
 {
     const double from = Luminance(shown), to = Luminance(wanted);
-    const double step = kMaxBandLightStep;
-    if (std::abs(to - from) <= step) return wanted;
-    const double f = step / std::abs(to - from);
+    if (std::abs(to - from) <= kMaxBandLightStep) return wanted;
+    const double f = kMaxBandLightStep / std::abs(to - from);
     const auto& lin = LinearLight();
     auto mix = [&](int a, int b) { return ChannelFor(lin[a] + f * (lin[b] - lin[a])); };
     return RGB(mix(GetRValue(shown), GetRValue(wanted)), mix(GetGValue(shown), GetGValue(wanted)),
@@ -90,12 +73,15 @@ TColor StepBandToward(TColor shown, TColor wanted)
 
 }  // namespace
 
-void BuildVortexRings()
+void BuildVortexRings(VortexState& vortex, const BackgroundStyle& style)
 {
-    int N = SceneBackground == 3 ? ConfigFrm->VSizeBar2->Position : ConfigFrm->VSizeBar->Position;
+    auto& RingTemplate = vortex.RingTemplate;
+    auto& RingPos = vortex.RingPos;
+    const std::int32_t SceneBackground = style.SceneBackground;
+    int N = SceneBackground == 3 ? style.SolidVortexSize : style.VortexSize;
     N = std::clamp(N, 6, 60);  // the range the dialog offers
-    LoadedVortexSize = N;
-    SolidBandsDrawn = false;
+    *style.LoadedVortexSize = N;
+    vortex.SolidBandsDrawn = false;
 
     for (int i = 0; i < N; ++i) RingTemplate[i] = {20, 0, 0};
     // The angle accumulates in a float, so its error decides whether the
@@ -112,8 +98,9 @@ void BuildVortexRings()
     }
 }
 
-void BuildCircleTable()
+void BuildCircleTable(VortexState& vortex)
 {
+    auto& CircleTable = vortex.CircleTable;
     Point3 v{10, 0, 0};
     for (int i = 0; i < 360; ++i) {
         RotatePoint(v, 0, 0, 1);
@@ -121,13 +108,15 @@ void BuildCircleTable()
     }
 }
 
-void StepVortexShades()
+void StepVortexShades(VortexState& vortex, const BackgroundStyle& style)
 {
-    const int N = RingPoints();
+    auto& ShadeGrid = vortex.ShadeGrid;
+    auto& RingShade = vortex.RingShade;
+    const int N = RingPoints(style);
     const int half = N / 2;
 
     // New shades enter at column 20 (the far end).
-    auto fill = [](int from, int to, int shade) {
+    auto fill = [&ShadeGrid](int from, int to, int shade) {
         for (int p = from; p < to; ++p) ShadeGrid[p][20] = shade;
     };
     int k = rand() % 20;
@@ -158,10 +147,19 @@ void StepVortexShades()
         for (int c = 0; c <= 19; ++c) ShadeGrid[p][c] = RingShade[p][c];
 }
 
-void DrawVortex(std::int32_t L, std::int32_t T, std::int32_t R, std::int32_t B)
+void DrawVortex(Renderer& render, const BackgroundStyle& style, const BackgroundTarget& target, std::int32_t L,
+                std::int32_t T, std::int32_t R, std::int32_t B)
 {
-    const int N = RingPoints();
-    StepVortexShades();
+    VortexState& v = render.vortex;
+    auto& [RingTemplate, RingPos, CircleTable, PrevRing, ShadeGrid, RingShade, VortexPhase, TargetRing, FlightSteps,
+           VortexStarted, SolidBandColour, SolidBandsDrawn] = v;
+    Point3& ShipPos = render.trig.ShipPos;
+    const ScreenPoint& ScreenCentre = render.trig.ScreenCentre;
+    const TColor* BgColours = render.palette.BgColours;
+    const std::int32_t SceneBackground = style.SceneBackground;
+    const bool Cruising = style.Cruising;
+    const int N = RingPoints(style);
+    StepVortexShades(v, style);
 
     // The ring centres swing along the circle, each ring 16 degrees behind
     // the next, so the tunnel snakes.
@@ -184,15 +182,15 @@ void DrawVortex(std::int32_t L, std::int32_t T, std::int32_t R, std::int32_t B)
         }
         FlightSteps = 20;
     }
-    const Point3& target = RingPos[TargetRing];
-    ShipPos.x = float(ShipPos.x + (target.x - ShipPos.x) * 0.1);
-    ShipPos.y = float(ShipPos.y + (target.y - ShipPos.y) * 0.1);
-    ShipPos.z = float(ShipPos.z + (target.z - ShipPos.z) * 0.05);
+    const Point3& goal = RingPos[TargetRing];
+    ShipPos.x = float(ShipPos.x + (goal.x - ShipPos.x) * 0.1);
+    ShipPos.y = float(ShipPos.y + (goal.y - ShipPos.y) * 0.1);
+    ShipPos.z = float(ShipPos.z + (goal.z - ShipPos.z) * 0.05);
     FlightSteps -= 1;
 
     // New points first, then the old ones erased: a point that stays on its
     // pixel outside the frame image is blacked in the same frame.
-    const bool jitter = ConfigFrm->Scattered->Checked && SceneBackground == 3;
+    const bool jitter = style.Scattered && SceneBackground == 3;
     ScreenPoint current[20][60];
     for (int p = 0; p < N; ++p)
         for (int r = 0; r < 20; ++r) {
@@ -201,10 +199,11 @@ void DrawVortex(std::int32_t L, std::int32_t T, std::int32_t R, std::int32_t B)
             ProjectPoint(current[r][p], t.x, t.y, t.z, RingPos[r].x, RingPos[r].y, RingPos[r].z, s, ScreenCentre.x,
                          ScreenCentre.y);
             if (SceneBackground == 0)
-                PlotBackgroundPixel(current[r][p].x, current[r][p].y, BgColours[RingShade[p][19 - r]], L, T, R, B);
+                PlotBackgroundPixel(target, current[r][p].x, current[r][p].y, BgColours[RingShade[p][19 - r]], L, T,
+                                    R, B);
         }
 
-    TCanvas* form = Form1->Canvas();
+    TCanvas* form = target.Form;
     for (int p = 0; p < N; ++p)
         for (int r = 0; r < 20; ++r) {
             if (SceneBackground == 0 && !StrictlyInside(PrevRing[r][p], L, T, R, B))
@@ -212,50 +211,55 @@ void DrawVortex(std::int32_t L, std::int32_t T, std::int32_t R, std::int32_t B)
             PrevRing[r][p] = current[r][p];
         }
 
-    if (SceneBackground == 3) DrawSolidVortex(L, T, R, B);
+    if (SceneBackground == 3) DrawSolidVortex(render, style, target, L, T, R, B);
 
     VortexPhase += 5;
     if (VortexPhase >= 360) VortexPhase -= 360;
 }
 
-void DrawSolidVortex(std::int32_t L, std::int32_t T, std::int32_t R, std::int32_t B)
+void DrawSolidVortex(Renderer& render, const BackgroundStyle& style, const BackgroundTarget& target, std::int32_t L,
+                     std::int32_t T, std::int32_t R, std::int32_t B)
 {
-    const int N = RingPoints();
-    TCanvas* bg = Form1->BG->Canvas();
+    VortexState& vortex = render.vortex;
+    const auto& PrevRing = vortex.PrevRing;
+    const auto& RingShade = vortex.RingShade;
+    const TColor* BgColours = render.palette.BgColours;
+    const int N = RingPoints(style);
+    TCanvas* bg = target.BG;
 
     // The light at the far end of the tunnel.
-    const int W = Screen->Width(), H = Screen->Height();
+    const int W = target.ScreenWidth, H = target.ScreenHeight;
     bg->Brush.Color = clWhite;
     bg->FillRect(Rect(W / 2 - 50, H / 2 - 50, W / 2 + 50, H / 2 + 50));
 
     // Bands between neighbouring rings, far to near, so near bands cover far ones.
     // Each band's colour comes from the shade field, no faster than is safe.
-    auto band = [bg](const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c, const ScreenPoint& d, int p,
-                     int r) {
-        TColor& shown = SolidBandColour[p][r];
+    auto band = [&](const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c, const ScreenPoint& d, int p,
+                    int r) {
+        TColor& shown = vortex.SolidBandColour[p][r];
         const TColor wanted = BgColours[RingShade[p][19 - r]];
-        shown = SolidBandsDrawn ? StepBandToward(shown, wanted) : wanted;
+        shown = vortex.SolidBandsDrawn ? StepBandToward(shown, wanted) : wanted;
         const TPoint pts[4] = {Point(a.x, a.y), Point(b.x, b.y), Point(c.x, c.y), Point(d.x, d.y)};
         bg->Brush.Color = shown;
         bg->Pen.Color = shown;
         bg->Polygon(pts);
     };
     for (int r = 0; r <= 18; ++r) {
-        for (int p = 0; p <= N - 2; ++p) band(PrevRing[r][p], PrevRing[r + 1][p], PrevRing[r + 1][p + 1], PrevRing[r][p + 1], p, r);
+        for (int p = 0; p <= N - 2; ++p)
+            band(PrevRing[r][p], PrevRing[r + 1][p], PrevRing[r + 1][p + 1], PrevRing[r][p + 1], p, r);
         band(PrevRing[r][N - 1], PrevRing[r + 1][N - 1], PrevRing[r + 1][0], PrevRing[r][0], N - 1, r);
     }
-    SolidBandsDrawn = true;
+    vortex.SolidBandsDrawn = true;
 
     // The frame image starts with the tunnel behind the ship.
-    TImage* frame = Form1->Image1;
-    frame->Canvas()->CopyRect(Rect(0, 0, frame->Width, frame->Height), bg, Rect(L, T, R, B));
+    target.Frame->CopyRect(Rect(0, 0, target.FrameWidth, target.FrameHeight), bg, Rect(L, T, R, B));
 }
 
-void PlotBackgroundPixel(std::int32_t x, std::int32_t y, TColor colour, std::int32_t L, std::int32_t T, std::int32_t R,
-                         std::int32_t B)
+void PlotBackgroundPixel(const BackgroundTarget& target, std::int32_t x, std::int32_t y, TColor colour,
+                         std::int32_t L, std::int32_t T, std::int32_t R, std::int32_t B)
 {
     if (L <= x && x < R && T <= y && y < B)
-        Form1->Image1->Canvas()->SetPixel(x - L, y - T, colour);
+        target.Frame->SetPixel(x - L, y - T, colour);
     else
-        Form1->Canvas()->SetPixel(x, y, colour);
+        target.Form->SetPixel(x, y, colour);
 }

@@ -2,9 +2,9 @@
 preview picture, the logo, the information picture of the About tab, the
 glyph of the music test button and the program icon.
 
-They share one drawing of the ship: a tall blue box with a stepped roof, a
-lamp on top, a band of running lights under the roof and paned windows in
-its upper panels.
+They show the ship that flies, rendered from the program's own ship model
+(see _shipmodel.py): the tall box with its double door, the paned windows,
+the sign under the roof and the lamp on top.
 """
 import importlib.util
 import math
@@ -14,6 +14,10 @@ _kit_source = importlib.util.spec_from_file_location(
     "zendrik_pixelkit", os.path.join(os.path.dirname(os.path.abspath(__file__)), "_pixelkit.py"))
 kit = importlib.util.module_from_spec(_kit_source)
 _kit_source.loader.exec_module(kit)
+_model_source = importlib.util.spec_from_file_location(
+    "zendrik_shipmodel", os.path.join(os.path.dirname(os.path.abspath(__file__)), "_shipmodel.py"))
+shipmodel = importlib.util.module_from_spec(_model_source)
+_model_source.loader.exec_module(shipmodel)
 
 NIGHT = (6, 8, 22)
 NIGHT2 = (12, 16, 40)
@@ -46,81 +50,22 @@ LOGO_FOOT = 104
 INFO_FOOT = 96
 
 
-def ship(cv, x0, y0, w, h, detail=True):
-    """The ship standing with its feet on row y0 + h - 1, lit from the upper
-    left: a tall box with cut top corners under a low dome, a lamp on a short
-    mast, a round port with a brass rim, brass bands and two small feet."""
-    x1, bottom = x0 + w - 1, y0 + h - 1
-    cx = x0 + w // 2
-    lamp = max(2, w // 6)
-    mast = max(1, h // 20)
-    dome_h = max(2, h // 9)
-    foot = max(1, h // 24)
-    body_top = y0 + lamp + mast + dome_h
-    body_bottom = bottom - foot
-    # the lamp and its mast
-    cv.fill(kit.ellipse(cx, y0 + lamp / 2, lamp / 2 + 0.4, lamp / 2 + 0.1), LAMP_DK)
-    cv.fill(kit.ellipse(cx - 0.3, y0 + lamp / 2 - 0.2, lamp / 2 - 0.3, lamp / 2 - 0.4), LAMP)
-    cv.put(cx - max(1, lamp // 4), y0 + max(0, lamp // 4), LAMP_CORE)
-    cv.rect(cx - 1, y0 + lamp, cx, y0 + lamp + mast - 1, SHIP_LINE)
-    # the dome: a flattened half ellipse over the body's width
-    dome = {(x, y) for x, y in kit.ellipse(cx, body_top, w / 2 - 1, dome_h)
-            if y < body_top}
-    cv.fill(dome, SHIP)
-    for x, y in dome:
-        if (x - 1, y) not in dome or (x, y - 1) not in dome:
-            cv.put(x + 1, y + 1, SHIP_HI)
-    cv.fill(kit.rim(dome), SHIP_LINE)
-    # the body, corners cut, lit from the left
-    cut = max(1, w // 10)
-    body = kit.polygon([(x0 + cut, body_top), (x1 + 1 - cut, body_top), (x1 + 1, body_top + cut),
-                        (x1 + 1, body_bottom + 1), (x0, body_bottom + 1), (x0, body_top + cut)])
-    for x, y in body:
-        t = (x - x0) / max(1, w - 1)
-        cv.put(x, y, SHIP_HI if t < 0.22 else SHIP if t < 0.7 else SHIP_DK)
-    for x, y in body:
-        if 0.1 < (x - x0) / max(1, w - 1) < 0.16 and w >= 20:
-            cv.put(x, y, SHIP_GLINT)
-    # brass bands: one under the dome, one low on the body
-    for by in (body_top + max(1, h // 30), body_bottom - max(2, h // 8)):
-        band_h = max(1, h // 28)
-        for y in range(by, by + band_h + 1):
-            for x in range(x0, x1 + 1):
-                if (x, y) in body:
-                    t = (x - x0) / max(1, w - 1)
-                    cv.put(x, y, BRASS_HI if t < 0.3 else BRASS if t < 0.75 else BRASS_DK)
-        if band_h >= 1:
-            cv.hline(x0, x1, by + band_h + 1, SHIP_LINE)
-    # the round port with a brass rim
-    pr = max(2.5, w * 0.24)
-    py = body_top + h * 0.24
-    cv.fill(kit.ellipse(cx + 0.5, py, pr + 1, pr + 1), BRASS_LINE)
-    cv.fill(kit.ellipse(cx + 0.5, py, pr, pr), BRASS)
-    cv.fill(kit.ellipse(cx, py - 0.5, pr, pr) - kit.ellipse(cx + 1, py + 0.5, pr, pr), BRASS_HI)
-    glass = kit.ellipse(cx + 0.5, py, pr - 1.5, pr - 1.5)
-    cv.fill(glass, PANE_DK)
-    cv.fill({(x, y) for x, y in glass if x + y < cx + py - 1}, PANE)
-    if pr >= 5:
-        cv.put(int(cx - pr / 2), int(py - pr / 2), LAMP_CORE)
-    # the hatch: a seam down the lower body with a handle and rivets
-    if detail and h >= 40:
-        hy0 = int(py + pr + 3)
-        hy1 = body_bottom - max(2, h // 8) - 2
-        cv.rect(x0 + cut + 2, hy0, x1 - cut - 2, hy0, SHIP_LINE)
-        cv.vline(x0 + cut + 2, hy0, hy1, SHIP_LINE)
-        cv.vline(x1 - cut - 2, hy0, hy1, SHIP_HI)
-        cv.vline(x0 + cut + 3, hy0 + 1, hy1, SHIP_HI)
-        cv.rect(x1 - cut - 6, (hy0 + hy1) // 2, x1 - cut - 4, (hy0 + hy1) // 2 + 1, BRASS_HI)
-        for y in range(hy0 + 3, hy1, 6):
-            cv.put(x0 + 2, y, SHIP_LINE)
-            cv.put(x1 - 2, y, SHIP_LINE)
-    cv.fill(kit.rim(body), SHIP_LINE)
-    # two feet
-    fw = max(2, w // 5)
-    for fx in (x0 + 1, x1 - fw):
-        cv.rect(fx, body_bottom + 1, fx + fw - 1, bottom, BRASS_DK)
-        cv.hline(fx, fx + fw - 1, body_bottom + 1, BRASS_HI)
-        cv.hline(fx, fx + fw - 1, bottom, BRASS_LINE)
+SHIP_GLOW = (70, 100, 200)
+
+
+def ship(cv, cx, bottom, height, levels=None, glow=True):
+    """The flying ship, turned as it stands at a landing, its axis on column
+    cx and its plinth on row bottom. On the night pictures a thin glow round
+    its black outline lifts it off the sky."""
+    drawn = kit.Canvas(cv.w, cv.h)
+    shipmodel.render(drawn, cx, bottom, height, levels=levels, polygon=kit.polygon, line=kit.line)
+    body = {(x, y) for y in range(cv.h) for x in range(cv.w) if drawn.px[y][x] is not None}
+    if glow:
+        for x, y in body:
+            for n in ((x + 1, y), (x - 1, y), (x, y - 1)):
+                if n not in body:
+                    cv.put(n[0], n[1], SHIP_GLOW)
+    cv.blit(drawn, 0, 0)
 
 
 def stars(cv, count, seed, keep=lambda x, y: True):
@@ -153,7 +98,7 @@ def prevpic():
     # a bright core far down the tunnel
     cv.fill(kit.ellipse(cx, cy, 5, 4), (150, 180, 250))
     cv.fill(kit.ellipse(cx, cy, 2.5, 2), STAR)
-    ship(cv, 58, 30, 36, 58)
+    ship(cv, 76, 87, 62)
     # a glow line under the ship, as if it stands on light
     cv.hline(54, 97, 88, (98, 132, 226))
     cv.hline(58, 93, 89, (52, 76, 178))
@@ -194,7 +139,7 @@ def logo():
             cv.put(int(cx + math.cos(a) * t), int(25 + math.sin(a) * t * 0.8),
                    (70, 96, 170) if t > 18 else (150, 170, 230))
     brass_disc_ring(cv, cx, cy - 4, 50, 43)
-    ship(cv, 41, 17, 34, 62)
+    ship(cv, 58, 80, 68)
     # the name plate over the foot of the ring
     word = "ZENDRIK"
     tw = kit.text_width(word, scale=2, gap=1)
@@ -216,7 +161,7 @@ def info():
     w, h = 198, 103
     cv = kit.Canvas(w, h, NIGHT)
     stars(cv, 70, 21)
-    ship(cv, 160, 18, 24, 40)
+    ship(cv, 172, 57, 46)
     cv.hline(156, 187, 58, (52, 76, 178))
     title = [("Zendrik", 10, 12), ("Screen Saver", 10, 34)]
     for s, x0, y0 in title:
@@ -289,17 +234,8 @@ def testglyph():
 
 def icon(size):
     cv = kit.Canvas(size, size)
-    if size >= 48:
-        w, h = 26, 46
-    else:
-        w, h = 18, 31
-    x0 = (size - w) // 2
-    ship(cv, x0, size - h - 1, w, h, detail=size >= 48)
-    if size >= 48:
-        # the lamp's glow
-        lx = x0 + w // 2
-        for dx, dy in ((-4, 1), (4, 1), (-3, -1), (3, -1)):
-            cv.put(lx + dx, size - h - 1 + 2 + dy, LAMP)
+    # 16 colours for the small icon: shades in steps
+    ship(cv, size // 2, size - 1, size - 1, levels=6 if size < 48 else None, glow=False)
     return cv
 
 

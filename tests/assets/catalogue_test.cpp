@@ -62,11 +62,17 @@ struct DibHeader {
     unsigned compression;
 };
 
-// The header of a stored bitmap (a whole BMP file image).
+// The header of a stored bitmap: a whole BMP file image, or on Windows the
+// bare DIB that the resource section keeps of it.
 DibHeader HeaderOf(const Resource& r) {
+#ifdef _WIN32
+    EXPECT_GE(r.size, 40u);
+    const std::uint8_t* info = r.data;
+#else
     EXPECT_GE(r.size, 54u);
     EXPECT_EQ(std::memcmp(r.data, "BM", 2), 0);
     const std::uint8_t* info = r.data + 14;
+#endif
     return {int(U32(info + 4)), int(U32(info + 8)), U16(info + 14), U32(info + 16)};
 }
 

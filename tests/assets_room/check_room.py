@@ -109,6 +109,21 @@ class DialogPictures(unittest.TestCase):
                 self.assertEqual({c for r in rows[foot:] for c in r}, {dialog.DIALOG_FACE})
                 self.assertNotIn(dialog.DIALOG_FACE, rows[foot - 1])
 
+    def test_still_pictures_show_the_ship_that_flies(self):
+        """The preview, the logo, the About picture and the icons render the
+        renderer's ship: faces in its pure blue ramp with black outlines,
+        and a tall box, about one and a half times as high as wide."""
+        for name, least in (("PREVPIC", 800), ("LOGO", 900), ("INFO", 400), ("ICON48", 400), ("ICON32", 150)):
+            rows = DIALOG[name]["pixels"]
+            ship = [(x, y) for y, r in enumerate(rows) for x, c in enumerate(r)
+                    if c is not None and c[0] == 0 and c[1] == 0 and c[2] > 0]
+            with self.subTest(name=name):
+                self.assertGreater(len(ship), least)
+                xs = [x for x, _ in ship]
+                ys = [y for _, y in ship]
+                ratio = (max(ys) - min(ys) + 1) / (max(xs) - min(xs) + 1)
+                self.assertTrue(1.2 < ratio < 1.9, ratio)
+
     def test_icons_stand_on_a_transparent_ground(self):
         for name in ("ICON32", "ICON48"):
             rows = DIALOG[name]["pixels"]

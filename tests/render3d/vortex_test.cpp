@@ -133,11 +133,11 @@ TEST_F(Vortex, SolidVortexBandsChangeLuminanceNoFasterThanIsSafe)
 {
     Start(3, 30);
     PlaceFrame(300, 200, 500, 400);
-    auto frameIn = [](TColor colour) {
+    auto frameIn = [&](TColor colour) {
         std::fill(BgColours, BgColours + 256, colour);
         DrawVortex(300, 200, 500, 400);
     };
-    auto eachBand = [](auto check) {
+    auto eachBand = [&](auto check) {
         for (int r = 0; r <= 18; ++r)
             for (int p = 0; p < 30; ++p) check(SolidBandColour[p][r]);
     };
