@@ -7,12 +7,7 @@
 #include <cstdlib>
 
 #include "platform/headless.h"
-#include "render3d/faces.h"
-#include "render3d/palette.h"
-#include "render3d/ship_model.h"
-#include "render3d/stars.h"
-#include "render3d/trig.h"
-#include "render3d/vortex.h"
+#include "render3d/renderer.h"
 #include "scenes/flight_form.h"
 #include "settings/config_form.h"
 #include "settings/settings_values.h"
@@ -20,6 +15,9 @@
 namespace {
 
 constexpr int W = 1920, H = 1080;
+
+// The flight form's renderer, by its design names.
+Renderer& R() { return *Form1->Render; }
 
 // The forms the backgrounds draw on, made once for all benchmarks.
 void Scene(int background)
@@ -30,31 +28,32 @@ void Scene(int background)
         ConfigFrm = new TConfigFrm();
         Form1 = new TForm1();
         Form1->Show();
-        ScreenCentre = {W / 2, H / 2};
+        R().trig.ScreenCentre = {W / 2, H / 2};
         ready = true;
     }
     SceneBackground = background;
     SpaceMode = background == 2;
     SceneHero = 2;
     Cruising = true;
-    BuildTrigTable();
-    BuildVortexRings();
-    BuildCircleTable();
-    BuildPalette();
-    BuildShipModel();
+    BuildVortexRings(R().vortex, SceneStyle());
+    BuildCircleTable(R().vortex);
+    BuildPalette(R(), SceneStyle(), Form1->ClientWidth(), Form1->ClientHeight());
+    BuildShipModel(R().ship);
     srand(5);
 }
 
 void ProjectSegment(Segment& g)
 {
-    ProjectPointTracked(g.s0, g.p0.x, g.p0.y, g.p0.z, ShipPos.x, ShipPos.y, ShipPos.z, ModelScale);
-    ProjectPointTracked(g.s1, g.p1.x, g.p1.y, g.p1.z, ShipPos.x, ShipPos.y, ShipPos.z, ModelScale);
+    TrigState& t = R().trig;
+    ProjectPointTracked(t, g.s0, g.p0.x, g.p0.y, g.p0.z, t.ShipPos.x, t.ShipPos.y, t.ShipPos.z, t.ModelScale);
+    ProjectPointTracked(t, g.s1, g.p1.x, g.p1.y, g.p1.z, t.ShipPos.x, t.ShipPos.y, t.ShipPos.z, t.ModelScale);
 }
 
 // One ship frame as the scenes draw it.
 void ShipFrame(TCanvas* canvas)
 {
-    SortFaces();
+    auto& [SideFaces, EndFaces, NoticeLines, SignStrokes, FaceList] = R().ship;
+    SortFaces(R().ship);
     for (Face* f : FaceList)
         for (Point3& c : f->corners) RotatePoint(c, 0, 5, 3);
     for (Segment& g : NoticeLines) {
@@ -66,22 +65,22 @@ void ShipFrame(TCanvas* canvas)
             RotatePoint(g.p0, 0, 5, 3);
             RotatePoint(g.p1, 0, 5, 3);
         }
-    StepLampColour(20);
-    for (Face* f : FaceList) ProjectFaceCorners(*f);
+    StepLampColour(R().lamp, 20);
+    for (Face* f : FaceList) ProjectFaceCorners(R().trig, *f);
     for (Segment& g : NoticeLines) ProjectSegment(g);
     for (auto& side : SignStrokes)
         for (Segment& g : side) ProjectSegment(g);
-    for (Face* f : FaceList) DrawFace(*f, canvas, -1);
-    ProjBounds = {0, 0, 0, 0};
+    for (Face* f : FaceList) DrawFace(R(), *f, canvas, -1);
+    R().trig.ProjBounds = {0, 0, 0, 0};
 }
 
 void BM_ShipFrame(benchmark::State& state, float scale, int width, int height, float depth, int offX, int offY)
 {
     Scene(1);
     TBitmap frame(width, height, clBlack);
-    ModelScale = scale;
-    ShipPos = {0, 0, depth};
-    DrawOffset = {offX, offY};
+    R().trig.ModelScale = scale;
+    R().trig.ShipPos = {0, 0, depth};
+    R().trig.DrawOffset = {offX, offY};
     // Each frame paints over the last: the figure is the ship alone, without
     // clearing the frame buffer.
     for (auto _ : state) {
@@ -98,25 +97,29 @@ void BM_DrawVortex(benchmark::State& state)
 {
     Scene(0);
     ConfigFrm->VSizeBar->Position = 60;
-    BuildVortexRings();
-    BuildPalette();
+    BuildVortexRings(R().vortex, SceneStyle());
+    BuildPalette(R(), SceneStyle(), Form1->ClientWidth(), Form1->ClientHeight());
     const TRect r = Rect(W / 2 - 100, H / 2 - 150, W / 2 + 100, H / 2 + 150);
     Form1->Image1->Width = r.Width();
     Form1->Image1->Height = r.Height();
     Form1->Image1->Picture()->SetSize(r.Width(), r.Height());
-    for (auto _ : state) DrawVortex(r.Left, r.Top, r.Right, r.Bottom);
+    const BackgroundStyle style = SceneStyle();
+    const BackgroundTarget target = Form1->FlightTarget();
+    for (auto _ : state) DrawVortex(R(), style, target, r.Left, r.Top, r.Right, r.Bottom);
 }
 BENCHMARK(BM_DrawVortex);
 
 void BM_DrawStars(benchmark::State& state)
 {
     Scene(1);
-    StarsReset = true;
+    R().stars.StarsReset = true;
     const TRect r = Rect(W / 2 - 100, H / 2 - 150, W / 2 + 100, H / 2 + 150);
     Form1->Image1->Width = r.Width();
     Form1->Image1->Height = r.Height();
     Form1->Image1->Picture()->SetSize(r.Width(), r.Height());
-    for (auto _ : state) DrawStars(r.Left, r.Top, r.Right, r.Bottom);
+    const BackgroundStyle style = SceneStyle();
+    const BackgroundTarget target = Form1->FlightTarget();
+    for (auto _ : state) DrawStars(R(), style, target, r.Left, r.Top, r.Right, r.Bottom);
 }
 BENCHMARK(BM_DrawStars);
 

@@ -3,11 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "render3d/palette.h"
-#include "scenes/flight_form.h"
-
-std::int32_t LampColour = 256;
-bool LampRising = true;
+#include "render3d/renderer.h"
 
 namespace {
 
@@ -38,40 +34,37 @@ void FaceOrientation(Face& face)
     face.orientation = float((x1 - x0) * (y0 - y2) - (y1 - y0) * (x0 - x2));
 }
 
-void DrawFace(Face& face, TCanvas* canvas, std::int32_t threshold)
+void DrawFace(const Renderer& render, Face& face, TCanvas* canvas, std::int32_t threshold)
 {
     FaceOrientation(face);
     if (float(threshold) >= face.orientation) return;
-    std::int32_t index = face.paletteBase == 3 ? InPalette(LampColour) : ShadeIndex(face);
-    TColor colour = Palette[index];
-    try {
-        FillFace(face, colour, canvas);
-    } catch (...) {
-        // Whatever the canvas raised, the run ends: the flight form closes,
-        // whichever form was being drawn.
-        if (Form1) Form1->Close();
-    }
+    std::int32_t index = face.paletteBase == 3 ? InPalette(render.lamp.LampColour) : ShadeIndex(face);
+    FillFace(render, face, render.palette.Palette[index], canvas);
 }
 
-void FillFace(Face& face, TColor colour, TCanvas* canvas)
+void FillFace(const Renderer& render, Face& face, TColor colour, TCanvas* canvas)
 {
+    const TColor* Palette = render.palette.Palette;
+    const ScreenPoint& DrawOffset = render.trig.DrawOffset;
     TPoint pts[4];
     for (int k = 0; k < 4; ++k)
         pts[k] = Point(face.screenCorners[k].x + DrawOffset.x, face.screenCorners[k].y + DrawOffset.y);
     canvas->Pen.Color = Palette[0];
     canvas->Brush.Color = colour;
     canvas->Polygon(pts);
-    if (face.detail != 0) DrawFaceDetail(canvas, face.detail);
+    if (face.detail != 0) DrawFaceDetail(render, canvas, face.detail);
 }
 
-void DrawFaceDetail(TCanvas* canvas, std::int32_t code)
+void DrawFaceDetail(const Renderer& render, TCanvas* canvas, std::int32_t code)
 {
     if (code < 1 || code > 5) return;
+    const ShipModel& ship = render.ship;
+    const ScreenPoint& DrawOffset = render.trig.DrawOffset;
     // The lines take the shade of a window pane of their side.
     int side = code <= 2 ? 0 : code - 2;
-    canvas->Pen.Color = Palette[ShadeIndex(SideFaces[side][29])];
+    canvas->Pen.Color = render.palette.Palette[ShadeIndex(ship.SideFaces[side][29])];
 
-    const Segment* lines = code == 1 ? NoticeLines : SignStrokes[side];
+    const Segment* lines = code == 1 ? ship.NoticeLines : ship.SignStrokes[side];
     int count = code == 1 ? kNoticeLineCount : kSignStrokeCount;
     for (int i = 0; i < count; ++i) {
         canvas->MoveTo(lines[i].s0.x + DrawOffset.x, lines[i].s0.y + DrawOffset.y);
@@ -79,8 +72,9 @@ void DrawFaceDetail(TCanvas* canvas, std::int32_t code)
     }
 }
 
-std::int32_t StepLampColour(std::int32_t step)
+std::int32_t StepLampColour(LampState& lamp, std::int32_t step)
 {
+    auto& [LampColour, LampRising] = lamp;
     if (LampRising)
         LampColour += step;
     else

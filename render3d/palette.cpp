@@ -1,12 +1,6 @@
 #include "render3d/palette.h"
 
-#include "render3d/stars.h"
-#include "render3d/vortex.h"
-#include "settings/config_form.h"
-#include "settings/settings_values.h"
-
-TColor Palette[kPaletteSize];
-TColor BgColours[256];
+#include "render3d/renderer.h"
 
 TColor StepColourToward(TColor colour, TColor target, int n)
 {
@@ -17,12 +11,14 @@ TColor StepColourToward(TColor colour, TColor target, int n)
                step(GetBValue(colour), GetBValue(target)));
 }
 
-void BuildVortexColours()
+void BuildVortexColours(Renderer& render, const BackgroundStyle& style)
 {
-    TColor C1 = ConfigFrm->Shape1->BrushColor;
-    TColor C2 = ConfigFrm->Shape2->BrushColor;
+    TColor C1 = style.C1;
+    TColor C2 = style.C2;
+    auto& ShadeGrid = render.vortex.ShadeGrid;
+    TColor* BgColours = render.palette.BgColours;
 
-    for (int p = 0; p < LoadedVortexSize; ++p)
+    for (int p = 0; p < *style.LoadedVortexSize; ++p)
         for (int c = 0; c <= 20; ++c) ShadeGrid[p][c] = 255;
 
     // Eight runs of 32 steps; each starts afresh from its own colour, which
@@ -38,9 +34,10 @@ void BuildVortexColours()
     }
 }
 
-void BuildPalette()
+void BuildPalette(Renderer& render, const BackgroundStyle& style, int width, int height)
 {
+    TColor* Palette = render.palette.Palette;
     for (int k = 0; k < 256; ++k) Palette[k] = RGB(0, 0, k);
     for (int k = 0; k < 256; ++k) Palette[256 + k] = RGB(k, k, k);
-    InitStars();
+    InitStars(render, style, width, height);
 }

@@ -1,11 +1,5 @@
 #include "render3d/ship_model.h"
 
-Face SideFaces[4][kSideFaceCount];
-Face EndFaces[2];
-Segment NoticeLines[kNoticeLineCount];
-Segment SignStrokes[4][kSignStrokeCount];
-Face* FaceList[kFaceCount];
-
 namespace {
 
 constexpr Face Quad(Point3 c0, Point3 c1, Point3 c2, Point3 c3, float divisor, std::int32_t base)
@@ -20,7 +14,7 @@ constexpr Segment Line(Point3 p0, Point3 p1)
 
 // One side of the ship, its front facing -z. The corner order makes every
 // face's normal point out of the ship. A divisor of 0 stands for 2.
-Face StaticSideFaces[kSideFaceCount] = {
+const Face StaticSideFaces[kSideFaceCount] = {
     Quad({-43, -80, -43}, {-35, -80, -35}, {35, -80, -35}, {43, -80, -43}, 2.5f, 0),          // plinth top
     Quad({-43, -85, -43}, {-43, -80, -43}, {43, -80, -43}, {43, -85, -43}, 0, 0),             // plinth front
     Quad({-39, -80, -39}, {-39, 64, -39}, {-31, 64, -39}, {-31, -80, -39}, 4.6875f, 0),       // post -x, front
@@ -120,17 +114,20 @@ const Segment StaticSignStrokes[kSignStrokeCount] = {
 
 }  // namespace
 
-void BuildShipModel()
+void BuildShipModel(ShipModel& ship)
 {
+    auto& [SideFaces, EndFaces, NoticeLines, SignStrokes, FaceList] = ship;
     for (int i = 0; i < 2; ++i) EndFaces[i] = StaticEndFaces[i];
-    for (Face& f : StaticSideFaces)
-        if (f.shadeDivisor == 0.0f) f.shadeDivisor = 2.0f;
     for (int i = 0; i < kNoticeLineCount; ++i) NoticeLines[i] = StaticNoticeLines[i];
     for (int s = 0; s < 4; ++s)
         for (int i = 0; i < kSignStrokeCount; ++i) SignStrokes[s][i] = StaticSignStrokes[i];
-    for (Face& f : StaticSideFaces) f.detail = 0;
     for (int s = 0; s < 4; ++s)
-        for (int i = 0; i < kSideFaceCount; ++i) SideFaces[s][i] = StaticSideFaces[i];
+        for (int i = 0; i < kSideFaceCount; ++i) {
+            Face& f = SideFaces[s][i];
+            f = StaticSideFaces[i];
+            if (f.shadeDivisor == 0.0f) f.shadeDivisor = 2.0f;
+            f.detail = 0;
+        }
 
     SideFaces[0][25].detail = 1;
     for (int s = 0; s < 4; ++s) SideFaces[s][13].detail = 2 + s;
@@ -159,13 +156,13 @@ void FaceDepth(Face& face)
     face.depth = float(((long double)c[0].z + c[1].z + c[2].z + c[3].z) * 0.25L);
 }
 
-void AdjustFaceDepths()
+void AdjustFaceDepths(ShipModel& ship)
 {
     // Corrections that keep touching and coplanar faces of each side in a
     // stable order; the orientations are those of the last drawing.
     auto less = [](float d) { return float(d - 0.001); };
     auto more = [](float d) { return float(d + 0.001); };
-    for (Face* F : SideFaces) {
+    for (Face* F : ship.SideFaces) {
         for (int n = 18; n <= 38; ++n) F[n].depth = less(F[n].depth);
         if (F[4].depth > F[7].depth && F[7].orientation > 0) F[4].depth = less(F[7].depth);
         if (F[3].depth > F[7].depth && F[7].orientation > 0) F[3].depth = less(F[7].depth);
@@ -183,10 +180,11 @@ void AdjustFaceDepths()
     }
 }
 
-void SortFaces()
+void SortFaces(ShipModel& ship)
 {
-    for (Face* f : FaceList) FaceDepth(*f);
-    AdjustFaceDepths();
+    Face** FaceList = ship.FaceList;
+    for (int k = 0; k < kFaceCount; ++k) FaceDepth(*FaceList[k]);
+    AdjustFaceDepths(ship);
     // Bubble sort, farthest first. The list stays almost sorted from frame
     // to frame, so this usually ends after a pass or two; ties never swap.
     for (int i = 0; i <= 172; ++i) {

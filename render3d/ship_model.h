@@ -25,13 +25,21 @@ constexpr int kFaceCount = 174;
 constexpr int kNoticeLineCount = 5;
 constexpr int kSignStrokeCount = 31;
 
-extern Face SideFaces[4][kSideFaceCount];
-extern Face EndFaces[2];
-extern Segment NoticeLines[kNoticeLineCount];
-extern Segment SignStrokes[4][kSignStrokeCount];
-extern Face* FaceList[kFaceCount];
+// The model as the scenes turn it, and its draw order. FaceList points into
+// the faces of this very object, so it is never copied.
+struct ShipModel {
+    Face SideFaces[4][kSideFaceCount]{};
+    Face EndFaces[2]{};
+    Segment NoticeLines[kNoticeLineCount]{};
+    Segment SignStrokes[4][kSignStrokeCount]{};
+    Face* FaceList[kFaceCount]{};
 
-void BuildShipModel();
+    ShipModel() = default;
+    ShipModel(const ShipModel&) = delete;
+    ShipModel& operator=(const ShipModel&) = delete;
+};
+
+void BuildShipModel(ShipModel& ship);
 void FaceDepth(Face& face);
-void AdjustFaceDepths();
-void SortFaces();
+void AdjustFaceDepths(ShipModel& ship);
+void SortFaces(ShipModel& ship);

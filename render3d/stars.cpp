@@ -3,20 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/runtime.h"
-#include "render3d/palette.h"
-#include "render3d/vortex.h"
-#include "scenes/flight_form.h"
-#include "settings/settings_values.h"
-
-Star Stars[600];
-std::int32_t PictureCount = 0;
-bool PictureShown = false;
-std::int32_t HoldFrames = 0;
-float StarSpeed = 3;
-Point3 SpinStep{1, -1, 1};
-bool NewSpins = true;
-bool StarsReset = true;
+#include "render3d/renderer.h"
 
 namespace {
 
@@ -58,13 +45,14 @@ bool StrictlyInside(std::int32_t x, std::int32_t y, std::int32_t L, std::int32_t
 
 }  // namespace
 
-void InitStars()
+void InitStars(Renderer& render, const BackgroundStyle& style, int width, int height)
 {
-    srand(TimeSeed());
-    for (int k = 0; k < 256; ++k) BgColours[k] = RGB(k, k, k);
+    const std::int32_t SpaceMode = style.SpaceMode, SceneHero = style.SceneHero;
+    srand(style.StarSeed);
+    for (int k = 0; k < 256; ++k) render.palette.BgColours[k] = RGB(k, k, k);
 
-    const int W = Form1->ClientWidth(), H = Form1->ClientHeight();
-    for (Star& s : Stars) {
+    const int W = width, H = height;
+    for (Star& s : render.stars.Stars) {
         if (SpaceMode) {
             // On a sphere around the eye.
             Point3 p{100, 100, 100};
@@ -81,14 +69,15 @@ void InitStars()
         }
     }
     if (!SpaceMode) {
-        if (SceneHero == 1) LoadStarPicture(StarPicture[0]);
-        if (SceneHero == 2) LoadStarPicture(StarPicture[1]);
+        if (SceneHero == 1) LoadStarPicture(render.stars, StarPicture[0]);
+        if (SceneHero == 2) LoadStarPicture(render.stars, StarPicture[1]);
     }
-    if (SceneBackground == 0 || SceneBackground == 3) BuildVortexColours();
+    if (style.SceneBackground == 0 || style.SceneBackground == 3) BuildVortexColours(render, style);
 }
 
-void LoadStarPicture(const StarPictureTable& table)
+void LoadStarPicture(StarState& stars, const StarPictureTable& table)
 {
+    Star* Stars = stars.Stars;
     // Halved and negated: at depth 200 the point-mirroring projection shows
     // the picture upright, 1.28 pixels per table unit.
     for (int k = 0; k < table.count; ++k) {
@@ -96,11 +85,18 @@ void LoadStarPicture(const StarPictureTable& table)
         Stars[k].y = float(-0.5 * table.points[k][1]);
         Stars[k].z = float(200 + rand() % 400);
     }
-    PictureCount = table.count;
+    stars.PictureCount = table.count;
 }
 
-void DrawStars(std::int32_t L, std::int32_t T, std::int32_t R, std::int32_t B)
+void DrawStars(Renderer& render, const BackgroundStyle& style, const BackgroundTarget& target, std::int32_t L,
+               std::int32_t T, std::int32_t R, std::int32_t B)
 {
+    auto& [Stars, PictureCount, PictureShown, HoldFrames, StarSpeed, SpinStep, NewSpins, StarsReset] = render.stars;
+    Point3& ShipPos = render.trig.ShipPos;
+    Point3& SpinRate = render.trig.SpinRate;
+    const ScreenPoint& ScreenCentre = render.trig.ScreenCentre;
+    const TColor* BgColours = render.palette.BgColours;
+    const std::int32_t SpaceMode = style.SpaceMode;
     bool allHeld = true;
 
     if (StarsReset) {
@@ -173,7 +169,7 @@ void DrawStars(std::int32_t L, std::int32_t T, std::int32_t R, std::int32_t B)
                 colour = clWhite;
             else
                 colour = BgColours[SpaceMode ? s.colourIndex : DepthShade(s.z)];
-            PlotBackgroundPixel(s.sx, s.sy, colour, L, T, R, B);
+            PlotBackgroundPixel(target, s.sx, s.sy, colour, L, T, R, B);
         }
     }
 
@@ -186,7 +182,7 @@ void DrawStars(std::int32_t L, std::int32_t T, std::int32_t R, std::int32_t B)
     }
 
     // Stars that moved leave black behind, except where the frame image covers.
-    TCanvas* form = Form1->Canvas();
+    TCanvas* form = target.Form;
     for (Star& s : Stars) {
         if (!StrictlyInside(s.px, s.py, L, T, R, B) && (s.px != s.sx || s.py != s.sy))
             form->SetPixel(s.px, s.py, clBlack);

@@ -4,15 +4,6 @@
 
 #include "render3d/ship_model.h"
 
-TrigEntry TrigTable[361];
-bool TrigReady = false;
-Point3 ShipPos{0, 0, -256};
-float ModelScale = 0.75f;
-Point3 SpinRate{0, 5, 0};
-ScreenPoint ScreenCentre{0, 0};
-ScreenPoint DrawOffset{0, 0};
-ProjBox ProjBounds{0, 0, 0, 0};
-
 namespace {
 
 // A point at or behind the eye has no image. Such a divisor is treated as a
@@ -60,14 +51,17 @@ double DegToRad(double deg)
     return double((long double)deg * 3.141592654 * (1.0L / 180.0L));
 }
 
-void BuildTrigTable()
+TrigTableEntries BuildTrigTable()
 {
+    TrigTableEntries table;
     for (int i = 0; i <= 360; ++i) {
-        TrigTable[i].sin = float(std::sin(DegToRad(i)));
-        TrigTable[i].cos = float(std::cos(DegToRad(i)));
+        table[i].sin = float(std::sin(DegToRad(i)));
+        table[i].cos = float(std::cos(DegToRad(i)));
     }
-    TrigReady = true;
+    return table;
 }
+
+const TrigTableEntries TrigTable = BuildTrigTable();
 
 void RotatePoint(Point3& p, std::int32_t ax, std::int32_t ay, std::int32_t az)
 {
@@ -103,8 +97,10 @@ void ProjectPoint(ScreenPoint& out, float x, float y, float z, float posX, float
     out.y = Truncate(((long double)y * s + posY) * 512 / d) + offY;
 }
 
-void ProjectPointTracked(ScreenPoint& out, float x, float y, float z, float posX, float posY, float posZ, float s)
+void ProjectPointTracked(TrigState& trig, ScreenPoint& out, float x, float y, float z, float posX, float posY,
+                         float posZ, float s)
 {
+    ProjBox& ProjBounds = trig.ProjBounds;
     long double d = Divisor(z, posZ, s);
     std::int32_t X = Truncate(((long double)x * s + posX) * 512 / d);
     std::int32_t Y = Truncate(((long double)y * s + posY) * 512 / d);
@@ -116,10 +112,12 @@ void ProjectPointTracked(ScreenPoint& out, float x, float y, float z, float posX
     out.y = Y;
 }
 
-void ProjectFaceCorners(Face& face)
+void ProjectFaceCorners(TrigState& trig, Face& face)
 {
+    const Point3& ShipPos = trig.ShipPos;
     for (int k = 0; k < 4; ++k) {
         const Point3& c = face.corners[k];
-        ProjectPointTracked(face.screenCorners[k], c.x, c.y, c.z, ShipPos.x, ShipPos.y, ShipPos.z, ModelScale);
+        ProjectPointTracked(trig, face.screenCorners[k], c.x, c.y, c.z, ShipPos.x, ShipPos.y, ShipPos.z,
+                            trig.ModelScale);
     }
 }

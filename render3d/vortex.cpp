@@ -3,28 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "render3d/palette.h"
-#include "scenes/flight_form.h"
-#include "settings/config_form.h"
-#include "settings/settings_values.h"
-
-Point3 RingTemplate[60];
-Point3 RingPos[20];
-CirclePoint CircleTable[360];
-ScreenPoint PrevRing[20][60];
-std::int32_t ShadeGrid[60][21];
-std::int32_t RingShade[60][20];
-std::int32_t VortexPhase = 0;
-std::int32_t TargetRing = 0;
-std::int32_t FlightSteps = 0;
-bool VortexStarted = false;
+#include "render3d/renderer.h"
 
 namespace {
 
 // Points per ring, kept inside the tables whatever the settings hold.
-int RingPoints()
+int RingPoints(const BackgroundStyle& style)
 {
-    return std::clamp<int>(LoadedVortexSize, 1, 60);
+    return std::clamp<int>(*style.LoadedVortexSize, 1, 60);
 }
 
 bool StrictlyInside(const ScreenPoint& p, std::int32_t L, std::int32_t T, std::int32_t R, std::int32_t B)
@@ -34,11 +20,14 @@ bool StrictlyInside(const ScreenPoint& p, std::int32_t L, std::int32_t T, std::i
 
 }  // namespace
 
-void BuildVortexRings()
+void BuildVortexRings(VortexState& vortex, const BackgroundStyle& style)
 {
-    int N = SceneBackground == 3 ? ConfigFrm->VSizeBar2->Position : ConfigFrm->VSizeBar->Position;
+    auto& RingTemplate = vortex.RingTemplate;
+    auto& RingPos = vortex.RingPos;
+    const std::int32_t SceneBackground = style.SceneBackground;
+    int N = SceneBackground == 3 ? style.SolidVortexSize : style.VortexSize;
     N = std::clamp(N, 6, 60);  // the range the dialog offers
-    LoadedVortexSize = N;
+    *style.LoadedVortexSize = N;
 
     for (int i = 0; i < N; ++i) RingTemplate[i] = {20, 0, 0};
     // The angle accumulates in a float, so its error decides whether the
@@ -55,8 +44,9 @@ void BuildVortexRings()
     }
 }
 
-void BuildCircleTable()
+void BuildCircleTable(VortexState& vortex)
 {
+    auto& CircleTable = vortex.CircleTable;
     Point3 v{10, 0, 0};
     for (int i = 0; i < 360; ++i) {
         RotatePoint(v, 0, 0, 1);
@@ -64,13 +54,15 @@ void BuildCircleTable()
     }
 }
 
-void StepVortexShades()
+void StepVortexShades(VortexState& vortex, const BackgroundStyle& style)
 {
-    const int N = RingPoints();
+    auto& ShadeGrid = vortex.ShadeGrid;
+    auto& RingShade = vortex.RingShade;
+    const int N = RingPoints(style);
     const int half = N / 2;
 
     // New shades enter at column 20 (the far end).
-    auto fill = [](int from, int to, int shade) {
+    auto fill = [&ShadeGrid](int from, int to, int shade) {
         for (int p = from; p < to; ++p) ShadeGrid[p][20] = shade;
     };
     int k = rand() % 20;
@@ -101,10 +93,19 @@ void StepVortexShades()
         for (int c = 0; c <= 19; ++c) ShadeGrid[p][c] = RingShade[p][c];
 }
 
-void DrawVortex(std::int32_t L, std::int32_t T, std::int32_t R, std::int32_t B)
+void DrawVortex(Renderer& render, const BackgroundStyle& style, const BackgroundTarget& target, std::int32_t L,
+                std::int32_t T, std::int32_t R, std::int32_t B)
 {
-    const int N = RingPoints();
-    StepVortexShades();
+    VortexState& v = render.vortex;
+    auto& [RingTemplate, RingPos, CircleTable, PrevRing, ShadeGrid, RingShade, VortexPhase, TargetRing, FlightSteps,
+           VortexStarted] = v;
+    Point3& ShipPos = render.trig.ShipPos;
+    const ScreenPoint& ScreenCentre = render.trig.ScreenCentre;
+    const TColor* BgColours = render.palette.BgColours;
+    const std::int32_t SceneBackground = style.SceneBackground;
+    const bool Cruising = style.Cruising;
+    const int N = RingPoints(style);
+    StepVortexShades(v, style);
 
     // The ring centres swing along the circle, each ring 16 degrees behind
     // the next, so the tunnel snakes.
@@ -127,15 +128,15 @@ void DrawVortex(std::int32_t L, std::int32_t T, std::int32_t R, std::int32_t B)
         }
         FlightSteps = 20;
     }
-    const Point3& target = RingPos[TargetRing];
-    ShipPos.x = float(ShipPos.x + (target.x - ShipPos.x) * 0.1);
-    ShipPos.y = float(ShipPos.y + (target.y - ShipPos.y) * 0.1);
-    ShipPos.z = float(ShipPos.z + (target.z - ShipPos.z) * 0.05);
+    const Point3& goal = RingPos[TargetRing];
+    ShipPos.x = float(ShipPos.x + (goal.x - ShipPos.x) * 0.1);
+    ShipPos.y = float(ShipPos.y + (goal.y - ShipPos.y) * 0.1);
+    ShipPos.z = float(ShipPos.z + (goal.z - ShipPos.z) * 0.05);
     FlightSteps -= 1;
 
     // New points first, then the old ones erased: a point that stays on its
     // pixel outside the frame image is blacked in the same frame.
-    const bool jitter = ConfigFrm->Scattered->Checked && SceneBackground == 3;
+    const bool jitter = style.Scattered && SceneBackground == 3;
     ScreenPoint current[20][60];
     for (int p = 0; p < N; ++p)
         for (int r = 0; r < 20; ++r) {
@@ -144,10 +145,11 @@ void DrawVortex(std::int32_t L, std::int32_t T, std::int32_t R, std::int32_t B)
             ProjectPoint(current[r][p], t.x, t.y, t.z, RingPos[r].x, RingPos[r].y, RingPos[r].z, s, ScreenCentre.x,
                          ScreenCentre.y);
             if (SceneBackground == 0)
-                PlotBackgroundPixel(current[r][p].x, current[r][p].y, BgColours[RingShade[p][19 - r]], L, T, R, B);
+                PlotBackgroundPixel(target, current[r][p].x, current[r][p].y, BgColours[RingShade[p][19 - r]], L, T,
+                                    R, B);
         }
 
-    TCanvas* form = Form1->Canvas();
+    TCanvas* form = target.Form;
     for (int p = 0; p < N; ++p)
         for (int r = 0; r < 20; ++r) {
             if (SceneBackground == 0 && !StrictlyInside(PrevRing[r][p], L, T, R, B))
@@ -155,19 +157,23 @@ void DrawVortex(std::int32_t L, std::int32_t T, std::int32_t R, std::int32_t B)
             PrevRing[r][p] = current[r][p];
         }
 
-    if (SceneBackground == 3) DrawSolidVortex(L, T, R, B);
+    if (SceneBackground == 3) DrawSolidVortex(render, style, target, L, T, R, B);
 
     VortexPhase += 5;
     if (VortexPhase >= 360) VortexPhase -= 360;
 }
 
-void DrawSolidVortex(std::int32_t L, std::int32_t T, std::int32_t R, std::int32_t B)
+void DrawSolidVortex(Renderer& render, const BackgroundStyle& style, const BackgroundTarget& target, std::int32_t L,
+                     std::int32_t T, std::int32_t R, std::int32_t B)
 {
-    const int N = RingPoints();
-    TCanvas* bg = Form1->BG->Canvas();
+    const auto& PrevRing = render.vortex.PrevRing;
+    const auto& RingShade = render.vortex.RingShade;
+    const TColor* BgColours = render.palette.BgColours;
+    const int N = RingPoints(style);
+    TCanvas* bg = target.BG;
 
     // The light at the far end of the tunnel.
-    const int W = Screen->Width(), H = Screen->Height();
+    const int W = target.ScreenWidth, H = target.ScreenHeight;
     bg->Brush.Color = clWhite;
     bg->FillRect(Rect(W / 2 - 50, H / 2 - 50, W / 2 + 50, H / 2 + 50));
 
@@ -188,15 +194,14 @@ void DrawSolidVortex(std::int32_t L, std::int32_t T, std::int32_t R, std::int32_
     }
 
     // The frame image starts with the tunnel behind the ship.
-    TImage* frame = Form1->Image1;
-    frame->Canvas()->CopyRect(Rect(0, 0, frame->Width, frame->Height), bg, Rect(L, T, R, B));
+    target.Frame->CopyRect(Rect(0, 0, target.FrameWidth, target.FrameHeight), bg, Rect(L, T, R, B));
 }
 
-void PlotBackgroundPixel(std::int32_t x, std::int32_t y, TColor colour, std::int32_t L, std::int32_t T, std::int32_t R,
-                         std::int32_t B)
+void PlotBackgroundPixel(const BackgroundTarget& target, std::int32_t x, std::int32_t y, TColor colour,
+                         std::int32_t L, std::int32_t T, std::int32_t R, std::int32_t B)
 {
     if (L <= x && x < R && T <= y && y < B)
-        Form1->Image1->Canvas()->SetPixel(x - L, y - T, colour);
+        target.Frame->SetPixel(x - L, y - T, colour);
     else
-        Form1->Canvas()->SetPixel(x, y, colour);
+        target.Form->SetPixel(x, y, colour);
 }

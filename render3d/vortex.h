@@ -9,21 +9,31 @@ struct CirclePoint {
     float x, y;
 };
 
-extern Point3 RingTemplate[60];
-extern Point3 RingPos[20];
-extern CirclePoint CircleTable[360];
-extern ScreenPoint PrevRing[20][60];
-extern std::int32_t ShadeGrid[60][21];
-extern std::int32_t RingShade[60][20];
-extern std::int32_t VortexPhase;
-extern std::int32_t TargetRing;
-extern std::int32_t FlightSteps;
-extern bool VortexStarted;
+struct VortexState {
+    Point3 RingTemplate[60]{};
+    Point3 RingPos[20]{};
+    CirclePoint CircleTable[360]{};
+    ScreenPoint PrevRing[20][60]{};
+    std::int32_t ShadeGrid[60][21]{};
+    std::int32_t RingShade[60][20]{};
+    std::int32_t VortexPhase = 0;
+    std::int32_t TargetRing = 0;
+    std::int32_t FlightSteps = 0;
+    bool VortexStarted = false;
+};
 
-void BuildVortexRings();
-void BuildCircleTable();
-void DrawVortex(std::int32_t L, std::int32_t T, std::int32_t R, std::int32_t B);
-void StepVortexShades();
-void DrawSolidVortex(std::int32_t L, std::int32_t T, std::int32_t R, std::int32_t B);
-void PlotBackgroundPixel(std::int32_t x, std::int32_t y, TColor colour, std::int32_t L, std::int32_t T, std::int32_t R,
-                         std::int32_t B);
+struct Renderer;
+struct BackgroundStyle;
+struct BackgroundTarget;
+
+void BuildVortexRings(VortexState& vortex, const BackgroundStyle& style);
+void BuildCircleTable(VortexState& vortex);
+void DrawVortex(Renderer& render, const BackgroundStyle& style, const BackgroundTarget& target, std::int32_t L,
+                std::int32_t T, std::int32_t R, std::int32_t B);
+void StepVortexShades(VortexState& vortex, const BackgroundStyle& style);
+void DrawSolidVortex(Renderer& render, const BackgroundStyle& style, const BackgroundTarget& target, std::int32_t L,
+                     std::int32_t T, std::int32_t R, std::int32_t B);
+// Inside the frame box the pixel goes into the frame image, elsewhere onto
+// the form.
+void PlotBackgroundPixel(const BackgroundTarget& target, std::int32_t x, std::int32_t y, TColor colour,
+                         std::int32_t L, std::int32_t T, std::int32_t R, std::int32_t B);

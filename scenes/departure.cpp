@@ -4,10 +4,6 @@
 
 #include "media/sound.h"
 #include "platform/runtime.h"
-#include "render3d/faces.h"
-#include "render3d/ship_model.h"
-#include "render3d/stars.h"
-#include "render3d/trig.h"
 #include "scenes/flight_form.h"
 #include "scenes/landing_form.h"
 #include "scenes/landing_state.h"
@@ -29,12 +25,12 @@ void SetUpDeparture(TForm2* f) {
     f->Canvas()->CopyRect(f->ClientRect(), f->Image1->Canvas(), f->ClientRect());
     f->Timer1->Interval = 75;
 
-    LampColour = 316;
+    f->Render->lamp.LampColour = 316;
     CopyUnderShip(f->Image3, f->Image1->Canvas(), kDepartShipX, DepartShipY);
     CopyUnderShip(f->Image4, f->Image1->Canvas(), kDepartShipX, DepartShipY);
 
-    TurnShipModel(330);
-    RenderShipCutout(f->Image3);
+    TurnShipModel(*f->Render, 330);
+    RenderShipCutout(*f->Render, f->Image3);
     f->Image1->Canvas()->Draw(kDepartShipX, DepartShipY, f->Image3->Picture());
     f->Canvas()->Draw(kDepartShipX, DepartShipY, f->Image3->Picture());
 
@@ -51,9 +47,9 @@ void TForm2::Timer1Timer() {
         DepartShipY = RandomOffset(Screen->Height() - 250) + 50;
         DepartCountdown = ConfigFrm->SpeedBar->Position;
     }
-    ModelScale = 0.9f;
-    ShipPos.x = 0;
-    ShipPos.y = 0;
+    Render->trig.ModelScale = 0.9f;
+    Render->trig.ShipPos.x = 0;
+    Render->trig.ShipPos.y = 0;
     if (SceneInitPending) {
         SceneInitPending = false;
         SetUpDeparture(this);
@@ -85,7 +81,7 @@ void TForm2::Timer1Timer() {
         BeginTakeOffSound(TakeOffVolume);
         Timer1->Interval = 1;
         if (!FadeShipAway(this, kDepartShipX, DepartShipY, DepartCountdown, TakeOffVolume, 1)) {
-            StarsReset = true;
+            Render->stars.StarsReset = true;
             Form1->Show();
             EnableFlightScene();
             Timer1->Enabled = false;

@@ -2,15 +2,12 @@
 // of one of four backgrounds, until a fade-out hands over to a landing.
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 
 #include "media/sound.h"
+#include "platform/runtime.h"
 #include "platform/system.h"
-#include "render3d/faces.h"
-#include "render3d/palette.h"
-#include "render3d/ship_model.h"
-#include "render3d/stars.h"
-#include "render3d/trig.h"
-#include "render3d/vortex.h"
+#include "render3d/renderer.h"
 #include "scenes/flight_form.h"
 #include "scenes/landing_form.h"
 #include "settings/config_form.h"
@@ -37,22 +34,25 @@ TColor FadeColour()
     return SceneBackground == 3 ? clWhite : clBlack;
 }
 
-void DrawBackground()
+void DrawBackground(TForm1* f)
 {
+    const BackgroundStyle style = SceneStyle();
+    const BackgroundTarget target = f->FlightTarget();
     if (SceneBackground == 0 || SceneBackground == 3)
-        DrawVortex(FlightRect.Left, FlightRect.Top, FlightRect.Right, FlightRect.Bottom);
+        DrawVortex(*f->Render, style, target, FlightRect.Left, FlightRect.Top, FlightRect.Right, FlightRect.Bottom);
     else
-        DrawStars(FlightRect.Left, FlightRect.Top, FlightRect.Right, FlightRect.Bottom);
+        DrawStars(*f->Render, style, target, FlightRect.Left, FlightRect.Top, FlightRect.Right, FlightRect.Bottom);
 }
 
-void RotateSpin(Point3& p)
+void RotateSpin(const Point3& SpinRate, Point3& p)
 {
     RotatePoint(p, std::int32_t(SpinRate.x), std::int32_t(SpinRate.y), std::int32_t(SpinRate.z));
 }
 
-void ProjectTracked(ScreenPoint& out, const Point3& p)
+void ProjectTracked(TrigState& trig, ScreenPoint& out, const Point3& p)
 {
-    ProjectPointTracked(out, p.x, p.y, p.z, ShipPos.x, ShipPos.y, ShipPos.z, ModelScale);
+    const Point3& ShipPos = trig.ShipPos;
+    ProjectPointTracked(trig, out, p.x, p.y, p.z, ShipPos.x, ShipPos.y, ShipPos.z, trig.ModelScale);
 }
 
 // The frame buffer's bitmap is made at the client size. A box bigger than
@@ -91,6 +91,38 @@ void ClearBeyondBuffer(TCanvas* dest, const TRect& box, const TBitmap* bmp)
 
 }  // namespace
 
+BackgroundStyle SceneStyle()
+{
+    BackgroundStyle style;
+    style.SceneBackground = SceneBackground;
+    style.SpaceMode = SpaceMode;
+    style.SceneHero = SceneHero;
+    style.Cruising = Cruising;
+    style.C1 = ConfigFrm->Shape1->BrushColor;
+    style.C2 = ConfigFrm->Shape2->BrushColor;
+    style.VortexSize = ConfigFrm->VSizeBar->Position;
+    style.SolidVortexSize = ConfigFrm->VSizeBar2->Position;
+    style.Scattered = ConfigFrm->Scattered->Checked;
+    style.LoadedVortexSize = &LoadedVortexSize;
+    style.StarSeed = TimeSeed();
+    return style;
+}
+
+BackgroundTarget TForm1::FlightTarget()
+{
+    return {Canvas(), Image1->Canvas(), Image1->Width, Image1->Height, BG->Canvas(), Screen->Width(),
+            Screen->Height()};
+}
+
+void DrawShipFace(const Renderer& render, Face& face, TCanvas* canvas, std::int32_t threshold)
+{
+    try {
+        DrawFace(render, face, canvas, threshold);
+    } catch (const std::exception&) {
+        if (Form1) Form1->Close();
+    }
+}
+
 void TForm1::FormCreate()
 {
     WindowState = wsMaximized;
@@ -112,24 +144,25 @@ void TForm1::FormShow()
     SceneBackground = ChooseSceneBackground();
     SpaceMode = SceneBackground == 2 ? 1 : 0;
 
-    BuildTrigTable();
-    BuildShipModel();
-    BuildPalette();
-    BuildVortexRings();
-    BuildCircleTable();
+    Renderer& R = *Render;
+    BuildShipModel(R.ship);
+    BuildPalette(R, SceneStyle(), ClientWidth(), ClientHeight());
+    BuildVortexRings(R.vortex, SceneStyle());
+    BuildCircleTable(R.vortex);
 
     Image1->Width = ClientWidth();
     Image1->Height = ClientHeight();
-    ScreenCentre = {ClientWidth() / 2, ClientHeight() / 2};
-    ShipPos = RingPos[0];
+    R.trig.ScreenCentre = {ClientWidth() / 2, ClientHeight() / 2};
+    R.trig.ShipPos = R.vortex.RingPos[0];
 
     // The ship starts invisible and fades in toward its fresh colours.
+    TColor* Palette = R.palette.Palette;
     std::copy(Palette, Palette + kPaletteSize, TargetPalette);
     std::copy(Palette, Palette + kPaletteSize, SavedPalette);
     std::fill(Palette, Palette + kPaletteSize, clBlack);
 
-    if (rand() % 2 == 1) SpinRate = {1, 5, 359};
-    else SpinRate = {0, 5, 0};
+    if (rand() % 2 == 1) R.trig.SpinRate = {1, 5, 359};
+    else R.trig.SpinRate = {0, 5, 0};
 
     BG->Left = 0;
     BG->Top = 0;
@@ -143,7 +176,7 @@ void TForm1::FormShow()
 
 void TForm1::FormResize()
 {
-    ScreenCentre = {ClientWidth() / 2, ClientHeight() / 2};
+    Render->trig.ScreenCentre = {ClientWidth() / 2, ClientHeight() / 2};
 }
 
 void TForm1::MediaPlayer1Notify()
@@ -153,6 +186,7 @@ void TForm1::MediaPlayer1Notify()
 
 void FadeStep()
 {
+    TColor* Palette = Form1->Render->palette.Palette;
     if (FadeCounter > 0)
         for (int i = 0; i < kPaletteSize; ++i) Palette[i] = StepColourToward(Palette[i], TargetPalette[i], FadeCounter);
 
@@ -205,11 +239,19 @@ void TForm1::ClearFrameBuffer()
 
 void TForm1::Timer1Timer()
 {
-    ModelScale = 0.1f;
+    Renderer& R = *Render;
+    TrigState& trig = R.trig;
+    auto& [SideFaces, EndFaces, NoticeLines, SignStrokes, FaceList] = R.ship;
+    const Point3& SpinRate = trig.SpinRate;
+    ProjBox& ProjBounds = trig.ProjBounds;
+    ScreenPoint& DrawOffset = trig.DrawOffset;
+    const ScreenPoint& ScreenCentre = trig.ScreenCentre;
+
+    trig.ModelScale = 0.1f;
     TCanvas* frame = Image1->Canvas();
     ClearFrameBuffer();
-    SortFaces();
-    StepLampColour(20);
+    SortFaces(R.ship);
+    StepLampColour(R.lamp, 20);
 
     if (Cruising) {
         CruiseFrames += 1;
@@ -226,30 +268,30 @@ void TForm1::Timer1Timer()
 
     // The rotation accumulates in the model from frame to frame.
     for (Face* face : FaceList)
-        for (Point3& corner : face->corners) RotateSpin(corner);
-    for (Face* face : FaceList) ProjectFaceCorners(*face);
+        for (Point3& corner : face->corners) RotateSpin(SpinRate, corner);
+    for (Face* face : FaceList) ProjectFaceCorners(trig, *face);
 
     for (Segment& line : NoticeLines) {
-        RotateSpin(line.p0);
-        RotateSpin(line.p1);
+        RotateSpin(SpinRate, line.p0);
+        RotateSpin(SpinRate, line.p1);
     }
     for (Segment& line : NoticeLines) {
-        ProjectTracked(line.s0, line.p0);
-        ProjectTracked(line.s1, line.p1);
+        ProjectTracked(trig, line.s0, line.p0);
+        ProjectTracked(trig, line.s1, line.p1);
     }
 
     for (int s = 0; s < kSignStrokeCount; ++s)
         for (int p = 0; p < 2; ++p)
             for (int side = 0; side < 4; ++side) {
                 Segment& stroke = SignStrokes[side][s];
-                RotateSpin(p == 0 ? stroke.p0 : stroke.p1);
+                RotateSpin(SpinRate, p == 0 ? stroke.p0 : stroke.p1);
             }
     for (int s = 0; s < kSignStrokeCount; ++s)
         for (int p = 0; p < 2; ++p)
             for (int side = 0; side < 4; ++side) {
                 Segment& stroke = SignStrokes[side][s];
-                if (p == 0) ProjectTracked(stroke.s0, stroke.p0);
-                else ProjectTracked(stroke.s1, stroke.p1);
+                if (p == 0) ProjectTracked(trig, stroke.s0, stroke.p0);
+                else ProjectTracked(trig, stroke.s1, stroke.p1);
             }
 
     // The frame box: the ship's projected extent, widened to last frame's box
@@ -277,9 +319,9 @@ void TForm1::Timer1Timer()
     FlightRect = Rect(left, top, left + Image1->Width, top + Image1->Height);
     FitFrameBuffer(Image1, FlightRect, ClientWidth(), ClientHeight());
 
-    if (Cruising || SceneBackground == 3) DrawBackground();
-    for (Face* face : FaceList) DrawFace(*face, frame, -1);
-    if (!Cruising && SceneBackground != 3) DrawBackground();
+    if (Cruising || SceneBackground == 3) DrawBackground(this);
+    for (Face* face : FaceList) DrawShipFace(R, *face, frame, -1);
+    if (!Cruising && SceneBackground != 3) DrawBackground(this);
 
     KeepSize = {w + 4, h + 4};
     LastShipRect = Rect(newLeft, newTop, newRight, newBottom);

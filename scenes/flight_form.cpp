@@ -2,9 +2,13 @@
 // images are all off-screen surfaces, with its music player and two timers.
 #include "scenes/flight_form.h"
 
+#include "scenes/landing_form.h"
+
 TForm1* Form1 = nullptr;
 
-TForm1::TForm1() : TForm("Form1")
+// The landing form is made first and holds the renderer; a flight form on
+// its own gets one of its own.
+TForm1::TForm1() : TForm("Form1"), Render(Form2 ? Form2->Render : std::make_shared<Renderer>())
 {
     BorderStyle = bsNone;
     Color = clBlack;

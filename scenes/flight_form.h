@@ -5,7 +5,7 @@
 
 #include "platform/audio.h"
 #include "platform/forms.h"
-#include "render3d/palette.h"
+#include "render3d/renderer.h"
 
 class TForm1 : public TForm {
 public:
@@ -29,6 +29,10 @@ public:
     TTimer* Timer1;  // flight frame, 1 ms
     TTimer* Timer2;  // console room, 75 ms
 
+    // The renderer's state, shared with the landing form: whichever scene
+    // runs sets it on entry.
+    std::shared_ptr<Renderer> Render;
+
     void FormCreate();
     void FormShow();
     void FormHide();
@@ -38,6 +42,10 @@ public:
     void Timer2Timer();
     void MediaPlayer1Notify();
     void StopSaver(TMsg& msg, bool& handled);
+
+    // What the backgrounds draw on: this form, its frame image at the frame
+    // box, and the composition surface.
+    BackgroundTarget FlightTarget();
 
 private:
     // The part of the frame buffer drawn on since it was last cleared: the
@@ -72,3 +80,10 @@ extern std::unique_ptr<TBitmap> RotorPictures[3];
 
 void FadeStep();
 void ConsoleRoomStep();
+
+// The settings and flight values the renderer's tables and backgrounds read,
+// as they are now.
+BackgroundStyle SceneStyle();
+// DrawFace for a scene: a face the canvas cannot fill ends the run (the flight
+// form closes) and the drawing goes on.
+void DrawShipFace(const Renderer& render, Face& face, TCanvas* canvas, std::int32_t threshold);

@@ -8,11 +8,6 @@
 
 #include "media/sound.h"
 #include "platform/runtime.h"
-#include "render3d/faces.h"
-#include "render3d/ship_model.h"
-#include "render3d/stars.h"
-#include "render3d/trig.h"
-#include "render3d/vortex.h"
 #include "scenes/flight_form.h"
 #include "scenes/landing_form.h"
 #include "scenes/landing_state.h"
@@ -51,27 +46,28 @@ void SetUpLanding(TForm2* f) {
 
     PeepOffset = -50;
     SceneState = 3;
-    DrawOffset = {kDrawOffsetX, kDrawOffsetY};
-    ModelScale = 0.9f;
-    ShipPos = RingPos[0];
-    ShipPos.x = 0;
-    ShipPos.y = 0;
+    Renderer& R = *f->Render;
+    R.trig.DrawOffset = {kDrawOffsetX, kDrawOffsetY};
+    R.trig.ModelScale = 0.9f;
+    R.trig.ShipPos = R.vortex.RingPos[0];
+    R.trig.ShipPos.x = 0;
+    R.trig.ShipPos.y = 0;
     MonsterParity = 0;
 
     f->Canvas()->CopyRect(f->ClientRect(), f->Image1->Canvas(), f->ClientRect());
 
-    BuildShipModel();
-    TurnShipModel(30);
+    BuildShipModel(R.ship);
+    TurnShipModel(R, 30);
 
-    LampColour = 316;
-    LampRising = true;
+    R.lamp.LampColour = 316;
+    R.lamp.LampRising = true;
     CopyUnderShip(f->Image3, f->BG->Canvas(), ShipX, ShipY);
     CopyUnderShip(f->Image4, f->BG->Canvas(), ShipX, ShipY);
-    RenderShipCutout(f->Image3);
+    RenderShipCutout(R, f->Image3);
     // The composite holds the ship already; the screen does not yet.
     f->Image1->Canvas()->Draw(ShipX, ShipY, f->Image3->Picture());
-    LampColour = 480;
-    LampRising = false;
+    R.lamp.LampColour = 480;
+    R.lamp.LampRising = false;
 
     MonsterRect.Left = f->ClientWidth();
     ReadCutout(f->Image3, CutoutTarget);
@@ -84,7 +80,7 @@ void Materialise(TForm2* f) {
     BeginLandingSound(LandingVolume);
     f->Timer2->Interval = 1;
     f->Canvas()->Draw(ShipX, ShipY, f->Image4->Picture());
-    StepLampColour(33);
+    StepLampColour(f->Render->lamp, 33);
     SceneCountdown -= 1;
     if (SceneCountdown <= 0) {
         EndLandingSound(LandingVolume);
@@ -95,7 +91,7 @@ void Materialise(TForm2* f) {
     }
     LandingVolumeStep(LandingVolume, SceneCountdown);
     PixelFadeStep(f->Image4, CutoutCurrent, CutoutTarget, SceneCountdown);
-    if (SceneCountdown > 1) DrawLamp(f->Image4, 3);
+    if (SceneCountdown > 1) DrawLamp(*f->Render, f->Image4, 3);
 }
 
 void WaitAtDoor(TForm2* f) {
@@ -177,7 +173,7 @@ bool Dematerialise(TForm2* f) {
     if (!FadeShipAway(f, ShipX, ShipY, SceneCountdown, LandingVolume, 3)) {
         Form1->Show();
         f->Timer2->Enabled = false;
-        StarsReset = true;
+        f->Render->stars.StarsReset = true;
         EnableFlightScene();
         f->Hide();
         return false;

@@ -9,11 +9,6 @@
 #include "media/sound.h"
 #include "platform/system.h"
 #include "platform/runtime.h"
-#include "render3d/faces.h"
-#include "render3d/palette.h"
-#include "render3d/ship_model.h"
-#include "render3d/trig.h"
-#include "render3d/vortex.h"
 #include "scenes/flight_form.h"
 #include "scenes/landing_state.h"
 #include "settings/settings_values.h"
@@ -96,8 +91,8 @@ void TForm2::FormCreate() {
     Image4->Width = 110, Image4->Height = 170;
     Image5->Width = 100, Image5->Height = 120;
 
-    LampColour = 316;
-    LampRising = true;
+    Render->lamp.LampColour = 316;
+    Render->lamp.LampRising = true;
 
     ToboLeftBitmap = std::make_unique<TBitmap>();
     ToboRightBitmap = std::make_unique<TBitmap>();
@@ -126,14 +121,16 @@ void TForm2::FormCreate() {
 
 void TForm2::FormShow() {
     srand(TimeSeed());
-    if (!TrigReady) BuildTrigTable();
-    BuildShipModel();
-    BuildPalette();
-    BuildVortexRings();
-    BuildCircleTable();
-    ScreenCentre = {ClientWidth() / 2, ClientHeight() / 2};
-    ShipPos = RingPos[0];
-    DrawOffset = {kDrawOffsetX, kDrawOffsetY};
+    Renderer& R = *Render;
+    BuildShipModel(R.ship);
+    // The stars are placed in the flight form, where they show.
+    const TForm* flight = Form1 ? static_cast<const TForm*>(Form1) : this;
+    BuildPalette(R, SceneStyle(), flight->ClientWidth(), flight->ClientHeight());
+    BuildVortexRings(R.vortex, SceneStyle());
+    BuildCircleTable(R.vortex);
+    R.trig.ScreenCentre = {ClientWidth() / 2, ClientHeight() / 2};
+    R.trig.ShipPos = R.vortex.RingPos[0];
+    R.trig.DrawOffset = {kDrawOffsetX, kDrawOffsetY};
     if (!Form2ShownBefore) {
         Form2ShownBefore = true;
         Timer1->Enabled = true;
@@ -157,9 +154,10 @@ void BeginLanding(TForm2* form) {
     // The flight that hands over says which background it had.
     TraceEvent("scene.flight-end", {F("background", SceneBackground)});
     SceneState = 0;
-    LampColour = 256;
-    ScreenCentre = {form->ClientWidth() / 2, form->ClientHeight() / 2};
-    DrawOffset = {kDrawOffsetX, kDrawOffsetY};
+    TrigState& trig = form->Render->trig;
+    form->Render->lamp.LampColour = 256;
+    trig.ScreenCentre = {form->ClientWidth() / 2, form->ClientHeight() / 2};
+    trig.DrawOffset = {kDrawOffsetX, kDrawOffsetY};
 
     for (TImage* image : {form->Image1, form->Image2, form->Image3, form->Image4}) image->Visible = false;
     form->BG->Visible = true;
@@ -172,9 +170,9 @@ void BeginLanding(TForm2* form) {
 
     ShowCursor(false);
     InstallSaverHook();
-    ModelScale = 0.9f;
-    ShipPos.x = 0;
-    ShipPos.y = 0;
+    trig.ModelScale = 0.9f;
+    trig.ShipPos.x = 0;
+    trig.ShipPos.y = 0;
     SceneInitPending = true;
     form->Timer2->Enabled = true;
 }

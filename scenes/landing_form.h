@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/forms.h"
+#include "render3d/renderer.h"
 
 class TForm2 : public TForm {
 public:
@@ -24,6 +25,9 @@ public:
     TImageList ImageList3{100, 120};
     TTimer* Timer1;  // departure
     TTimer* Timer2;  // landing
+
+    // The renderer's state, shared with the flight form.
+    std::shared_ptr<Renderer> Render = std::make_shared<Renderer>();
 
     std::unique_ptr<TBitmap> ToboLeftBitmap, ToboRightBitmap, BlinkBitmap;
     std::unique_ptr<TBitmap> HeroMasks[6], PeepMasks[6], MonsterMasks[4];

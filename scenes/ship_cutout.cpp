@@ -4,40 +4,39 @@
 
 #include <cstdlib>
 
-#include "render3d/faces.h"
-#include "render3d/ship_model.h"
-#include "render3d/trig.h"
 #include "scenes/flight_form.h"
 #include "scenes/landing_state.h"
 
 namespace {
 
-void Project(ScreenPoint& out, const Point3& p) {
-    ProjectPointTracked(out, p.x, p.y, p.z, ShipPos.x, ShipPos.y, ShipPos.z, ModelScale);
+void Project(TrigState& trig, ScreenPoint& out, const Point3& p) {
+    const Point3& ShipPos = trig.ShipPos;
+    ProjectPointTracked(trig, out, p.x, p.y, p.z, ShipPos.x, ShipPos.y, ShipPos.z, trig.ModelScale);
 }
 
-void TurnSegment(Segment& line, std::int32_t degrees) {
+void TurnSegment(TrigState& trig, Segment& line, std::int32_t degrees) {
     RotatePoint(line.p0, 0, degrees, 0);
     RotatePoint(line.p1, 0, degrees, 0);
-    Project(line.s0, line.p0);
-    Project(line.s1, line.p1);
+    Project(trig, line.s0, line.p0);
+    Project(trig, line.s1, line.p1);
 }
 
 }  // namespace
 
-void TurnShipModel(std::int32_t degrees) {
-    for (Segment& line : NoticeLines) TurnSegment(line, degrees);
-    for (auto& side : SignStrokes)
-        for (Segment& stroke : side) TurnSegment(stroke, degrees);
-    for (Face* face : FaceList)
+void TurnShipModel(Renderer& render, std::int32_t degrees) {
+    ShipModel& ship = render.ship;
+    for (Segment& line : ship.NoticeLines) TurnSegment(render.trig, line, degrees);
+    for (auto& side : ship.SignStrokes)
+        for (Segment& stroke : side) TurnSegment(render.trig, stroke, degrees);
+    for (Face* face : ship.FaceList)
         for (Point3& corner : face->corners) RotatePoint(corner, 0, degrees, 0);
-    for (auto& side : SideFaces) FaceOrientation(side[29]);
+    for (auto& side : ship.SideFaces) FaceOrientation(side[29]);
 }
 
-void RenderShipCutout(TImage* image) {
-    SortFaces();
-    for (Face* face : FaceList) ProjectFaceCorners(*face);
-    for (Face* face : FaceList) DrawFace(*face, image->Canvas(), -1);
+void RenderShipCutout(Renderer& render, TImage* image) {
+    SortFaces(render.ship);
+    for (Face* face : render.ship.FaceList) ProjectFaceCorners(render.trig, *face);
+    for (Face* face : render.ship.FaceList) DrawShipFace(render, *face, image->Canvas(), -1);
 }
 
 void ReadCutout(TImage* image, Cutout& cutout) {
@@ -52,9 +51,10 @@ void CopyUnderShip(TImage* image, TCanvas* from, std::int32_t x, std::int32_t y)
 }
 
 TPoint PaintOpenDoor(TForm2* f, std::int32_t x, std::int32_t y, int wallCorner0, int wallCorner1) {
-    const Face& wall = SideFaces[0][17];
-    const Face& strip = SideFaces[0][18];
-    const int dx = x + DrawOffset.x, dy = y + DrawOffset.y;
+    const Renderer& render = *f->Render;
+    const Face& wall = render.ship.SideFaces[0][17];
+    const Face& strip = render.ship.SideFaces[0][18];
+    const int dx = x + render.trig.DrawOffset.x, dy = y + render.trig.DrawOffset.y;
     const TPoint leaf[4] = {
         Point(wall.screenCorners[wallCorner0].x + dx, wall.screenCorners[wallCorner0].y + dy),
         Point(wall.screenCorners[wallCorner1].x + dx, wall.screenCorners[wallCorner1].y + dy),
@@ -68,19 +68,19 @@ TPoint PaintOpenDoor(TForm2* f, std::int32_t x, std::int32_t y, int wallCorner0,
     return leaf[3];
 }
 
-void DrawLamp(TImage* image, int side) {
-    DrawFace(SideFaces[0][42], image->Canvas(), -1);
-    DrawFace(SideFaces[side][42], image->Canvas(), -1);
+void DrawLamp(Renderer& render, TImage* image, int side) {
+    DrawShipFace(render, render.ship.SideFaces[0][42], image->Canvas(), -1);
+    DrawShipFace(render, render.ship.SideFaces[side][42], image->Canvas(), -1);
 }
 
 bool FadeShipAway(TForm2* f, std::int32_t x, std::int32_t y, std::int32_t& countdown, TakeOffEnvelope& volume,
                   int lampSide) {
     f->Canvas()->Draw(x, y, (countdown >= 1 ? f->Image3 : f->Image4)->Picture());
-    StepLampColour(33);
+    StepLampColour(f->Render->lamp, 33);
     if (countdown > 0) {
         PixelFadeStep(f->Image3, CutoutCurrent, CutoutTarget, countdown);
         // The lamp keeps flashing until the last step.
-        if (countdown > 1) DrawLamp(f->Image3, lampSide);
+        if (countdown > 1) DrawLamp(*f->Render, f->Image3, lampSide);
         TakeOffVolumeStep(volume, countdown);
     }
     if (countdown == -5) EndTakeOffSound(volume);

@@ -6,13 +6,14 @@
 
 #include "media/sound.h"
 #include "platform/graphics.h"
+#include "render3d/renderer.h"
 #include "scenes/landing_form.h"
 
 // Turns the whole model about the vertical axis, projects the detail lines,
 // and takes the shade of the window panes that colour them.
-void TurnShipModel(std::int32_t degrees);
+void TurnShipModel(Renderer& render, std::int32_t degrees);
 // Sorts, projects and draws every face onto the cut-out image.
-void RenderShipCutout(TImage* image);
+void RenderShipCutout(Renderer& render, TImage* image);
 // cutout[column][row] := the image's pixels.
 void ReadCutout(TImage* image, Cutout& cutout);
 // Copies what lies under the ship's rectangle at (x, y) on `from` into the
@@ -24,7 +25,7 @@ void CopyUnderShip(TImage* image, TCanvas* from, std::int32_t x, std::int32_t y)
 // and 0. Returns where the strip's corner 0 lies on the screen.
 TPoint PaintOpenDoor(TForm2* f, std::int32_t x, std::int32_t y, int wallCorner0, int wallCorner1);
 // Draws the roof lamp as seen on side 0 and on `side` onto the image.
-void DrawLamp(TImage* image, int side);
+void DrawLamp(Renderer& render, TImage* image, int side);
 // One tick of the ship at (x, y) fading away into Image4: the cross-fade and
 // the flashing lamp (sides 0 and `lampSide`) while countdown is above 0, the
 // take-off sound's end at -5. False once the countdown has passed -50.

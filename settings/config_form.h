@@ -6,6 +6,7 @@
 
 #include "platform/controls.h"
 #include "platform/forms.h"
+#include "settings/preview_state.h"
 
 class TConfigFrm : public TForm, public TControlHost {
 public:
@@ -50,6 +51,8 @@ public:
     TButton* Cancel;
     TTimer* Timer1;
     TColorDialog ColorDialog1;
+
+    PreviewState Preview;  // the turning ship on the "About" tab
 
     // Every control, in creation order (parents before children).
     const std::vector<std::unique_ptr<TControl>>& Controls() const override { return controls_; }

@@ -1,22 +1,17 @@
 // The dialog's live preview of the turning ship on the "About" tab: the ship
 // fades in from the dialog's own colour, stays, fades out, stays away, again.
-#include "render3d/faces.h"
-#include "render3d/palette.h"
-#include "render3d/ship_model.h"
-#include "render3d/trig.h"
-#include "scenes/flight_form.h"
+#include "platform/runtime.h"
+#include "render3d/renderer.h"
 #include "settings/config_form.h"
 #include "settings/preview_state.h"
-
-std::int32_t PreviewFadeCounter = 100;
-bool PreviewFadeOutNext = true;
+#include "settings/settings_values.h"
 
 namespace {
 
 // The button face as a plain colour: read back from a filled pixel, because
 // the palette holds colour values, not system colour references.
-TColor DialogColour() {
-    return ConfigFrm->Image1->Canvas()->Pixel(0, 0);
+TColor DialogColour(TConfigFrm* form) {
+    return form->Image1->Canvas()->Pixel(0, 0);
 }
 
 // The whole drawing surface, whatever size the form's own surface has yet.
@@ -30,62 +25,93 @@ void Turn(Point3& p) {
     RotatePoint(p, 0, 5, 0);
 }
 
-void Project(ScreenPoint& out, const Point3& p) {
-    ProjectPointTracked(out, p.x, p.y, p.z, ShipPos.x, ShipPos.y, ShipPos.z, ModelScale);
+void Project(TrigState& trig, ScreenPoint& out, const Point3& p) {
+    const Point3& ShipPos = trig.ShipPos;
+    ProjectPointTracked(trig, out, p.x, p.y, p.z, ShipPos.x, ShipPos.y, ShipPos.z, trig.ModelScale);
+}
+
+// What the palette's building reads. The dialog runs no flight, so no Space.
+BackgroundStyle PreviewStyle(TConfigFrm* form) {
+    BackgroundStyle style;
+    style.SceneBackground = SceneBackground;
+    style.SpaceMode = 0;
+    style.SceneHero = SceneHero;
+    style.C1 = form->Shape1->BrushColor;
+    style.C2 = form->Shape2->BrushColor;
+    style.VortexSize = form->VSizeBar->Position;
+    style.SolidVortexSize = form->VSizeBar2->Position;
+    style.Scattered = form->Scattered->Checked;
+    style.LoadedVortexSize = &LoadedVortexSize;
+    style.StarSeed = TimeSeed();
+    return style;
 }
 
 }  // namespace
 
-// Readies the renderer for the preview when the dialog is shown.
+// Readies the renderer for the preview when the dialog is shown. The stars
+// are placed as in the flight form, which covers the screen.
 void TConfigFrm::PreparePreview() {
-    BuildTrigTable();
-    BuildShipModel();
-    BuildPalette();
-    ShipPos = {0, 0, -90};
-    ModelScale = 0.1f;
-    ScreenCentre = {Image1->Width / 2, Image1->Height / 2};
-    DrawOffset = ScreenCentre;
+    Renderer& R = Preview.render;
+    BuildShipModel(R.ship);
+    BuildPalette(R, PreviewStyle(this), Screen->Width(), Screen->Height());
+    R.trig.ShipPos = {0, 0, -90};
+    R.trig.ModelScale = 0.1f;
+    R.trig.ScreenCentre = {Image1->Width / 2, Image1->Height / 2};
+    R.trig.DrawOffset = R.trig.ScreenCentre;
     FillWithButtonFace(this);
+    TColor* Palette = R.palette.Palette;
     for (int i = 0; i < kPaletteSize; ++i) {
-        TargetPalette[i] = Palette[i];
-        SavedPalette[i] = Palette[i];
+        Preview.TargetPalette[i] = Palette[i];
+        Preview.SavedPalette[i] = Palette[i];
     }
     // Drawn in the dialog colour the ship starts invisible and fades in.
-    const TColor face = DialogColour();
-    for (TColor& c : Palette) c = face;
+    const TColor face = DialogColour(this);
+    for (int i = 0; i < kPaletteSize; ++i) Palette[i] = face;
 }
 
 // One preview frame per tick of Timer1.
 void TConfigFrm::Timer1Timer() {
+    Renderer& R = Preview.render;
+    ShipModel& ship = R.ship;
     FillWithButtonFace(this);
-    SortFaces();
-    StepLampColour(30);
-    for (Segment& line : NoticeLines) {
+    SortFaces(ship);
+    StepLampColour(R.lamp, 30);
+    for (Segment& line : ship.NoticeLines) {
         Turn(line.p0);
         Turn(line.p1);
-        Project(line.s0, line.p0);
-        Project(line.s1, line.p1);
+        Project(R.trig, line.s0, line.p0);
+        Project(R.trig, line.s1, line.p1);
     }
-    for (auto& side : SignStrokes)
+    for (auto& side : ship.SignStrokes)
         for (Segment& stroke : side) {
             Turn(stroke.p0);
             Turn(stroke.p1);
         }
-    for (auto& side : SignStrokes)
+    for (auto& side : ship.SignStrokes)
         for (Segment& stroke : side) {
-            Project(stroke.s0, stroke.p0);
-            Project(stroke.s1, stroke.p1);
+            Project(R.trig, stroke.s0, stroke.p0);
+            Project(R.trig, stroke.s1, stroke.p1);
         }
-    for (Face* face : FaceList)
+    for (Face* face : ship.FaceList)
         for (Point3& corner : face->corners) Turn(corner);
-    for (Face* face : FaceList) ProjectFaceCorners(*face);
-    PreviewFadeStep();
-    for (Face* face : FaceList) DrawFace(*face, Image1->Canvas(), -1);
+    for (Face* face : ship.FaceList) ProjectFaceCorners(R.trig, *face);
+    PreviewFadeStep(Preview, DialogColour(this));
+    try {
+        for (Face* face : ship.FaceList) DrawFace(R, *face, Image1->Canvas(), -1);
+    } catch (const std::exception&) {
+        // A preview the canvas cannot draw ends the dialog run.
+        Close();
+        return;
+    }
     const TRect r = Rect(0, 0, Image1->Width, Image1->Height);
     Image2->Canvas()->CopyRect(r, Image1->Canvas(), r);
 }
 
-void PreviewFadeStep() {
+void PreviewFadeStep(PreviewState& preview, TColor face) {
+    TColor* Palette = preview.render.palette.Palette;
+    TColor* TargetPalette = preview.TargetPalette;
+    const TColor* SavedPalette = preview.SavedPalette;
+    std::int32_t& PreviewFadeCounter = preview.PreviewFadeCounter;
     const std::int32_t n = PreviewFadeCounter;
     if (n > 0)
         for (int i = 0; i < kPaletteSize; ++i)
@@ -94,16 +120,15 @@ void PreviewFadeStep() {
     if (n >= -100) return;
 
     PreviewFadeCounter = 100;
-    const TColor face = DialogColour();
-    if (PreviewFadeOutNext) {
-        for (TColor& c : TargetPalette) c = face;
-        PreviewFadeOutNext = false;
+    if (preview.PreviewFadeOutNext) {
+        for (int i = 0; i < kPaletteSize; ++i) TargetPalette[i] = face;
+        preview.PreviewFadeOutNext = false;
     } else {
         for (int i = 0; i < kPaletteSize; ++i) {
             Palette[i] = SavedPalette[i];
             TargetPalette[i] = SavedPalette[i];
         }
-        for (TColor& c : Palette) c = face;
-        PreviewFadeOutNext = true;
+        for (int i = 0; i < kPaletteSize; ++i) Palette[i] = face;
+        preview.PreviewFadeOutNext = true;
     }
 }

@@ -51,16 +51,7 @@ LIBRARY_HEADERS = [
 # that no longer occurs is reported, so that it gets deleted.
 ALLOWED_FOR_NOW = {
     "settings/config_dialog.cpp -> scenes/flight_form.h",
-    "settings/dialog_preview.cpp -> scenes/flight_form.h",
     "media/sound.cpp -> scenes/flight_form.h",
-    "render3d/faces.cpp -> scenes/flight_form.h",
-    "render3d/palette.cpp -> settings/config_form.h",
-    "render3d/palette.cpp -> settings/settings_values.h",
-    "render3d/stars.cpp -> scenes/flight_form.h",
-    "render3d/stars.cpp -> settings/settings_values.h",
-    "render3d/vortex.cpp -> scenes/flight_form.h",
-    "render3d/vortex.cpp -> settings/config_form.h",
-    "render3d/vortex.cpp -> settings/settings_values.h",
 }
 
 SOURCE_DIRS = ["app", "scenes", "settings", "media", "render3d", "platform"]

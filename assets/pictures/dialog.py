@@ -50,10 +50,22 @@ LOGO_FOOT = 104
 INFO_FOOT = 96
 
 
-def ship(cv, cx, bottom, height, levels=None):
+SHIP_GLOW = (70, 100, 200)
+
+
+def ship(cv, cx, bottom, height, levels=None, glow=True):
     """The flying ship, turned as it stands at a landing, its axis on column
-    cx and its plinth on row bottom."""
-    shipmodel.render(cv, cx, bottom, height, levels=levels, polygon=kit.polygon, line=kit.line)
+    cx and its plinth on row bottom. On the night pictures a thin glow round
+    its black outline lifts it off the sky."""
+    drawn = kit.Canvas(cv.w, cv.h)
+    shipmodel.render(drawn, cx, bottom, height, levels=levels, polygon=kit.polygon, line=kit.line)
+    body = {(x, y) for y in range(cv.h) for x in range(cv.w) if drawn.px[y][x] is not None}
+    if glow:
+        for x, y in body:
+            for n in ((x + 1, y), (x - 1, y), (x, y - 1)):
+                if n not in body:
+                    cv.put(n[0], n[1], SHIP_GLOW)
+    cv.blit(drawn, 0, 0)
 
 
 def stars(cv, count, seed, keep=lambda x, y: True):
@@ -223,7 +235,7 @@ def testglyph():
 def icon(size):
     cv = kit.Canvas(size, size)
     # 16 colours for the small icon: shades in steps
-    ship(cv, size // 2, size - 1, size - 1, levels=6 if size < 48 else None)
+    ship(cv, size // 2, size - 1, size - 1, levels=6 if size < 48 else None, glow=False)
     return cv
 
 

@@ -5,7 +5,6 @@
 
 #include "../settings/config_fixture.h"
 #include "render3d/palette.h"
-#include "scenes/flight_form.h"
 #include "settings/preview_state.h"
 
 namespace {
@@ -14,13 +13,19 @@ class PreviewTest : public ConfigTest {
 protected:
     TConfigFrm* f = nullptr;
     TColor face = 0;
+    const TColor* Palette = nullptr;
+    const TColor* TargetPalette = nullptr;
+    const TColor* SavedPalette = nullptr;
+    std::int32_t PreviewFadeCounter() const { return f->Preview.PreviewFadeCounter; }
+    bool PreviewFadeOutNext() const { return f->Preview.PreviewFadeOutNext; }
 
     void SetUp() override {
         ConfigTest::SetUp();
-        PreviewFadeCounter = 100;
-        PreviewFadeOutNext = true;
         f = Load(nullptr);
         f->FormShow();
+        Palette = f->Preview.render.palette.Palette;
+        TargetPalette = f->Preview.TargetPalette;
+        SavedPalette = f->Preview.SavedPalette;
         face = ColorToRGB(clBtnFace);
     }
     void Frames(int n) {
@@ -67,8 +72,8 @@ TEST_F(PreviewTest, FadesInOverTheFirstHundredFrames) {
 TEST_F(PreviewTest, StaysVisibleUntilTheFadeOutStartsOnFrame203) {
     Frames(202);
     EXPECT_TRUE(PaletteIs(SavedPalette));  // frame 202 still draws it fully visible
-    EXPECT_EQ(PreviewFadeCounter, 100);
-    EXPECT_FALSE(PreviewFadeOutNext);
+    EXPECT_EQ(PreviewFadeCounter(), 100);
+    EXPECT_FALSE(PreviewFadeOutNext());
     EXPECT_TRUE(std::all_of(TargetPalette, TargetPalette + kPaletteSize, [&](TColor c) { return c == face; }));
     Frames(1);
     EXPECT_FALSE(PaletteIs(SavedPalette));
@@ -79,8 +84,8 @@ TEST_F(PreviewTest, StaysVisibleUntilTheFadeOutStartsOnFrame203) {
 
 TEST_F(PreviewTest, OneCycleIs404Frames) {
     Frames(404);
-    EXPECT_EQ(PreviewFadeCounter, 100);
-    EXPECT_TRUE(PreviewFadeOutNext);
+    EXPECT_EQ(PreviewFadeCounter(), 100);
+    EXPECT_TRUE(PreviewFadeOutNext());
     EXPECT_TRUE(PaletteAllFace());
     EXPECT_TRUE(std::equal(TargetPalette, TargetPalette + kPaletteSize, SavedPalette));
     Frames(100);
@@ -93,14 +98,14 @@ TEST_F(PreviewTest, FramesGoOnBehindTheSettingsTab) {
     f->TabControl1->UserSelect(1);
     EXPECT_FALSE(f->Image2->Visible);
     headless::AdvanceTicks(150);  // 150 frames, 2.3 s
-    EXPECT_LT(PreviewFadeCounter, 0);  // the fade-in is over although nobody saw it
+    EXPECT_LT(PreviewFadeCounter(), 0);  // the fade-in is over although nobody saw it
     f->TabControl1->UserSelect(0);
     EXPECT_TRUE(f->Image2->Visible);
     EXPECT_GT(ShipPixels(), 500);
     f->Hide();
-    std::int32_t stopped = PreviewFadeCounter;
+    std::int32_t stopped = PreviewFadeCounter();
     headless::Advance(500);
-    EXPECT_EQ(PreviewFadeCounter, stopped);
+    EXPECT_EQ(PreviewFadeCounter(), stopped);
 }
 
 }  // namespace

@@ -25,13 +25,13 @@ struct Orientations {
     float sides[4][kSideFaceCount], ends[2];
     void Save() {
         for (int s = 0; s < 4; ++s)
-            for (int f = 0; f < kSideFaceCount; ++f) sides[s][f] = SideFaces[s][f].orientation;
-        for (int e = 0; e < 2; ++e) ends[e] = EndFaces[e].orientation;
+            for (int f = 0; f < kSideFaceCount; ++f) sides[s][f] = R().ship.SideFaces[s][f].orientation;
+        for (int e = 0; e < 2; ++e) ends[e] = R().ship.EndFaces[e].orientation;
     }
     void Restore() const {
         for (int s = 0; s < 4; ++s)
-            for (int f = 0; f < kSideFaceCount; ++f) SideFaces[s][f].orientation = sides[s][f];
-        for (int e = 0; e < 2; ++e) EndFaces[e].orientation = ends[e];
+            for (int f = 0; f < kSideFaceCount; ++f) R().ship.SideFaces[s][f].orientation = sides[s][f];
+        for (int e = 0; e < 2; ++e) R().ship.EndFaces[e].orientation = ends[e];
     }
 };
 Orientations beforeFrame;
@@ -43,10 +43,10 @@ void RedrawShip(TBitmap& bmp, TColor fill) {
     bmp.SetSize(ScreenW, ScreenH);
     bmp.Canvas()->Brush.Color = fill;
     bmp.Canvas()->FillRect(Rect(0, 0, ScreenW, ScreenH));
-    const ScreenPoint saved = DrawOffset;
-    DrawOffset = ScreenCentre;
-    for (Face* face : FaceList) DrawFace(*face, bmp.Canvas(), -1);
-    DrawOffset = saved;
+    const ScreenPoint saved = R().trig.DrawOffset;
+    R().trig.DrawOffset = R().trig.ScreenCentre;
+    for (Face* face : R().ship.FaceList) DrawFace(R(), *face, bmp.Canvas(), -1);
+    R().trig.DrawOffset = saved;
 }
 
 // The filled tunnel as it stands after the frame, on a fresh surface.
@@ -61,9 +61,9 @@ void RedrawTunnel(TBitmap& bmp) {
     for (int r = 0; r <= 18; ++r)
         for (int p = 0; p < n; ++p) {
             const int q = (p + 1) % n;
-            const TPoint pts[4] = {Point(PrevRing[r][p].x, PrevRing[r][p].y), Point(PrevRing[r + 1][p].x, PrevRing[r + 1][p].y),
-                                   Point(PrevRing[r + 1][q].x, PrevRing[r + 1][q].y), Point(PrevRing[r][q].x, PrevRing[r][q].y)};
-            c->Brush.Color = c->Pen.Color = BgColours[RingShade[p][19 - r]];
+            const TPoint pts[4] = {Point(R().vortex.PrevRing[r][p].x, R().vortex.PrevRing[r][p].y), Point(R().vortex.PrevRing[r + 1][p].x, R().vortex.PrevRing[r + 1][p].y),
+                                   Point(R().vortex.PrevRing[r + 1][q].x, R().vortex.PrevRing[r + 1][q].y), Point(R().vortex.PrevRing[r][q].x, R().vortex.PrevRing[r][q].y)};
+            c->Brush.Color = c->Pen.Color = R().palette.BgColours[R().vortex.RingShade[p][19 - r]];
             c->Polygon(pts);
         }
 }
@@ -77,9 +77,9 @@ std::vector<bool> BackgroundPoints() {
     if (SceneBackground == 0) {
         const int n = std::clamp<int>(LoadedVortexSize, 1, 60);
         for (int r = 0; r < 20; ++r)
-            for (int p = 0; p < n; ++p) mark(PrevRing[r][p].x, PrevRing[r][p].y);
+            for (int p = 0; p < n; ++p) mark(R().vortex.PrevRing[r][p].x, R().vortex.PrevRing[r][p].y);
     } else if (SceneBackground != 3) {
-        for (const Star& s : Stars) mark(s.sx, s.sy);
+        for (const Star& s : R().stars.Stars) mark(s.sx, s.sy);
     }
     return points;
 }
@@ -200,7 +200,7 @@ protected:
 TEST_F(SmallScreen, FormMatchesAFullRedrawWhenTheBoxOutgrowsTheScreen) {
     for (int background = 0; background < 4; ++background) {
         StartForms(ScreenW, ScreenH, 11 + background);
-        StarsReset = true;  // the Starfield's ship starts far and swings near, as in a fresh run
+        R().stars.StarsReset = true;  // the Starfield's ship starts far and swings near, as in a fresh run
         StartFlight(background);
         int outgrown = 0;
         for (int n = 1; n <= 400; ++n) {
@@ -221,11 +221,11 @@ TEST_F(SmallScreen, FormMatchesAFullRedrawWhenTheBoxOutgrowsTheScreen) {
 // A ship at the eye projects far off every side: the frame still works and
 // leaves nothing behind, though the buffer cannot grow to such a box.
 TEST_F(SmallScreen, AShipAtTheEyeLeavesNoStalePixel) {
-    StarsReset = true;
+    R().stars.StarsReset = true;
     StartFlight(1);
     for (int n = 1; n <= 60; ++n) Frame();
     for (int n = 1; n <= 6; ++n) {
-        if (n <= 2) ShipPos.z = -1;
+        if (n <= 2) R().trig.ShipPos.z = -1;
         beforeFrame.Save();
         Frame();
         ASSERT_TRUE(Form1->Visible());
@@ -247,7 +247,7 @@ TEST_F(FrameBox, BoxCoversThePreviousBoxAndTheCentre) {
             EXPECT_GE(FlightRect.Right, previousShip.Right);
             EXPECT_GE(FlightRect.Bottom, previousShip.Bottom);
         }
-        EXPECT_TRUE(Inside(FlightRect, ScreenCentre.x, ScreenCentre.y));
+        EXPECT_TRUE(Inside(FlightRect, R().trig.ScreenCentre.x, R().trig.ScreenCentre.y));
     }
 }
 

@@ -15,7 +15,7 @@
 #include "platform/headless.h"
 #include "platform/resources.h"
 #include "platform/runtime.h"
-#include "render3d/palette.h"
+#include "render3d/renderer.h"
 #include "scenes/flight_form.h"
 #include "scenes/landing_form.h"
 #include "settings/config_form.h"
@@ -60,6 +60,9 @@ inline void EnsureRoomPictures() {
     for (int i = 1; i <= 3; ++i) EnsurePicture("Rotor" + std::to_string(i), 38, 46, RGB(30, 200, 60 * i));
     EnsurePicture("Room", 450, 300, RGB(20, 30, 50));
 }
+
+// The renderer the saver's scene forms share.
+inline Renderer& R() { return *Form1->Render; }
 
 // The flight's own state back to how a fresh process has it.
 inline void ResetFlightState() {

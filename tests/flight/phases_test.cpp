@@ -22,9 +22,9 @@ protected:
         }
         return -1;
     }
-    bool PaletteIs(const TColor* want) const { return std::equal(Palette, Palette + kPaletteSize, want); }
+    bool PaletteIs(const TColor* want) const { return std::equal(R().palette.Palette, R().palette.Palette + kPaletteSize, want); }
     bool PaletteAll(TColor c) const {
-        return std::all_of(Palette, Palette + kPaletteSize, [c](TColor p) { return p == c; });
+        return std::all_of(R().palette.Palette, R().palette.Palette + kPaletteSize, [c](TColor p) { return p == c; });
     }
     // Lets the running fade-out end on the next frame.
     void LastFadeOutFrameNext() {
@@ -162,15 +162,15 @@ TEST_F(FlightPhases, RandomBackgroundLeavesOutTheSolidVortexUnlessIncluded) {
 TEST_F(FlightPhases, SpinIsDrawnAtEveryShowAndKeptWithinTheFlight) {
     std::set<std::pair<float, float>> seen;
     for (int show = 0; show < 40; ++show) {
-        SpinRate = {7, 7, 7};
+        R().trig.SpinRate = {7, 7, 7};
         StartFlight(0);
-        const Point3 spin = SpinRate;
+        const Point3 spin = R().trig.SpinRate;
         const bool tilted = spin.x == 1 && spin.y == 5 && spin.z == 359;
         const bool upright = spin.x == 0 && spin.y == 5 && spin.z == 0;
         EXPECT_TRUE(tilted || upright);
         seen.insert({spin.x, spin.z});
         for (int n = 0; n < 5; ++n) Frame();
-        EXPECT_TRUE(SpinRate.x == spin.x && SpinRate.y == spin.y && SpinRate.z == spin.z);
+        EXPECT_TRUE(R().trig.SpinRate.x == spin.x && R().trig.SpinRate.y == spin.y && R().trig.SpinRate.z == spin.z);
         Form1->Hide();
         headless::Advance(1000);
     }
@@ -181,19 +181,19 @@ TEST_F(FlightPhases, ShowingPreparesTheFlightButLeavesItsTimerToTheCaller) {
     ConfigFrm->Type1->ItemIndex = 0;
     Form1->Show();
     EXPECT_FALSE(Form1->Timer1->Enabled);
-    EXPECT_EQ(ScreenCentre.x, 160);
-    EXPECT_EQ(ScreenCentre.y, 120);
+    EXPECT_EQ(R().trig.ScreenCentre.x, 160);
+    EXPECT_EQ(R().trig.ScreenCentre.y, 120);
     EXPECT_EQ(Form1->Image1->Width, 320);
     EXPECT_EQ(Form1->Image1->Height, 240);
-    EXPECT_EQ(ShipPos.z, RingPos[0].z);
+    EXPECT_EQ(R().trig.ShipPos.z, R().vortex.RingPos[0].z);
 }
 
 TEST_F(FlightPhases, ResizingRecentresTheFlight) {
     StartFlight(2);
     Frame();
     headless::SetScreenSize(401, 301);
-    EXPECT_EQ(ScreenCentre.x, 200);
-    EXPECT_EQ(ScreenCentre.y, 150);
+    EXPECT_EQ(R().trig.ScreenCentre.x, 200);
+    EXPECT_EQ(R().trig.ScreenCentre.y, 150);
     Frame();
     EXPECT_TRUE(Form1->Visible());
 }

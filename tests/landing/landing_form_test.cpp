@@ -38,10 +38,10 @@ TEST_F(LandingForm, ShowingTheFirstTimeStartsTheDeparture) {
     TForm2* form = CreateForm2();
     form->Show();
     EXPECT_TRUE(form->Timer1->Enabled);
-    EXPECT_EQ(ScreenCentre.x, 400);
-    EXPECT_EQ(ScreenCentre.y, 300);
-    EXPECT_EQ(DrawOffset.x, 56);
-    EXPECT_EQ(DrawOffset.y, 81);
+    EXPECT_EQ(form->Render->trig.ScreenCentre.x, 400);
+    EXPECT_EQ(form->Render->trig.ScreenCentre.y, 300);
+    EXPECT_EQ(form->Render->trig.DrawOffset.x, 56);
+    EXPECT_EQ(form->Render->trig.DrawOffset.y, 81);
     // The snapshot is what the form shows.
     EXPECT_EQ(form->Canvas()->Pixel(123, 45), form->BG->Canvas()->Pixel(123, 45));
 
@@ -52,9 +52,9 @@ TEST_F(LandingForm, ShowingTheFirstTimeStartsTheDeparture) {
     EXPECT_FALSE(form->Timer1->Enabled);
     EXPECT_TRUE(form->Timer2->Enabled);
     EXPECT_TRUE(SceneInitPending);
-    EXPECT_FLOAT_EQ(ModelScale, 0.9f);
-    EXPECT_EQ(ShipPos.x, 0);
-    EXPECT_EQ(ShipPos.y, 0);
+    EXPECT_FLOAT_EQ(form->Render->trig.ModelScale, 0.9f);
+    EXPECT_EQ(form->Render->trig.ShipPos.x, 0);
+    EXPECT_EQ(form->Render->trig.ShipPos.y, 0);
 }
 
 TEST_F(LandingForm, HandOverStartsFromACleanComposite) {
@@ -64,7 +64,7 @@ TEST_F(LandingForm, HandOverStartsFromACleanComposite) {
     BeginLanding(form);
     EXPECT_EQ(form->Image1->Canvas()->Pixel(10, 10), form->BG->Canvas()->Pixel(10, 10));
     EXPECT_FALSE(form->Image3->Visible);
-    EXPECT_EQ(LampColour, 256);
+    EXPECT_EQ(form->Render->lamp.LampColour, 256);
     EXPECT_EQ(SceneState, 0);
 }
 

@@ -24,7 +24,6 @@ protected:
     {
         RendererScene::SetUp();
         for (int i = 0; i < kPaletteSize; ++i) Palette[i] = Marker(i);
-        BuildTrigTable();
         BuildShipModel();
         DrawOffset = {0, 0};
         LampColour = 256;
@@ -173,23 +172,25 @@ TEST_F(Faces, DetailIsDrawnRightAfterItsFace)
     EXPECT_EQ(canvas->Pixel(20, 20), clWhite);
 }
 
-TEST_F(Faces, AFailingCanvasEndsTheRunInsteadOfEscaping)
+TEST_F(Faces, AFailingCanvasReachesTheSceneWhichEndsTheRun)
 {
     FailingSink sink;
     canvas->SetDirtySink(&sink);
     Face hidden = Probe(-100, 0, 1);
-    DrawFace(hidden, canvas, -1);
-    EXPECT_TRUE(Form1->Visible()) << "a culled face never touches the canvas";
+    EXPECT_NO_THROW(DrawFace(hidden, canvas, -1)) << "a culled face never touches the canvas";
     Face f = Probe(100, 0, 1);
-    EXPECT_NO_THROW(DrawFace(f, canvas, -1));
+    EXPECT_THROW(DrawFace(f, canvas, -1), EGraphicError);
+    EXPECT_TRUE(Form1->Visible()) << "the renderer leaves the run to the scene";
+    EXPECT_NO_THROW(DrawShipFace(render, f, canvas, -1));
     EXPECT_FALSE(Form1->Visible());
     canvas->SetDirtySink(nullptr);
 }
 
 TEST(LampColour, SwingsThroughTheGreyHalfOvershootingItsBounds)
 {
-    LampColour = 256;
-    LampRising = true;
+    LampState lamp;
+    auto& [LampColour, LampRising] = lamp;
+    auto StepLampColour = [&lamp](int step) { return ::StepLampColour(lamp, step); };
     int got[22];
     for (int i = 0; i < 12; ++i) got[i] = StepLampColour(20);
     EXPECT_EQ(got[0], 276);

@@ -9,15 +9,22 @@
 
 namespace {
 
-class ShipModel : public ::testing::Test {
+class ShipModelTest : public ::testing::Test {
 protected:
+    ShipModel ship;
+    Face (&SideFaces)[4][kSideFaceCount] = ship.SideFaces;
+    Face (&EndFaces)[2] = ship.EndFaces;
+    Segment (&SignStrokes)[4][kSignStrokeCount] = ship.SignStrokes;
+    Face* (&FaceList)[kFaceCount] = ship.FaceList;
+
     void SetUp() override
     {
-        BuildTrigTable();
-        BuildShipModel();
+        ::BuildShipModel(ship);
     }
+    void SortFaces() { ::SortFaces(ship); }
+    void BuildShipModel() { ::BuildShipModel(ship); }
 
-    static void TurnEverything(int ax, int ay, int az)
+    void TurnEverything(int ax, int ay, int az)
     {
         for (Face* f : FaceList)
             for (Point3& c : f->corners) RotatePoint(c, ax, ay, az);
@@ -27,13 +34,13 @@ protected:
                 RotatePoint(g.p1, ax, ay, az);
             }
     }
-    static void SetWallOrientation(float o)
+    void SetWallOrientation(float o)
     {
         for (auto& side : SideFaces) side[7].orientation = o;
     }
 };
 
-TEST_F(ShipModel, BuildListsSidesThenUndersideThenLampTop)
+TEST_F(ShipModelTest, BuildListsSidesThenUndersideThenLampTop)
 {
     for (int s = 0; s < 4; ++s)
         for (int i = 0; i < kSideFaceCount; ++i) EXPECT_EQ(FaceList[43 * s + i], &SideFaces[s][i]);
@@ -41,7 +48,7 @@ TEST_F(ShipModel, BuildListsSidesThenUndersideThenLampTop)
     EXPECT_EQ(FaceList[173], &EndFaces[1]);
 }
 
-TEST_F(ShipModel, SidesAreSideZeroTurnedAboutTheVerticalAxis)
+TEST_F(ShipModelTest, SidesAreSideZeroTurnedAboutTheVerticalAxis)
 {
     // The plinth front, z = -43 on side 0, on each side's own plane.
     struct {
@@ -58,7 +65,7 @@ TEST_F(ShipModel, SidesAreSideZeroTurnedAboutTheVerticalAxis)
             for (int k = 0; k < 4; ++k) EXPECT_EQ(SideFaces[s][i].corners[k].y, SideFaces[0][i].corners[k].y);
 }
 
-TEST_F(ShipModel, BuildFillsDivisorsAndDetailCodes)
+TEST_F(ShipModelTest, BuildFillsDivisorsAndDetailCodes)
 {
     for (int i : {1, 13, 19, 20, 21, 22, 23, 24, 25, 26}) EXPECT_EQ(SideFaces[0][i].shadeDivisor, 2.0f) << i;
     EXPECT_EQ(SideFaces[3][17].shadeDivisor, 31.25f);
@@ -74,7 +81,7 @@ TEST_F(ShipModel, BuildFillsDivisorsAndDetailCodes)
     EXPECT_EQ(EndFaces[0].detail, 0);
 }
 
-TEST_F(ShipModel, SecondBuildRestoresTheUprightPoseExactly)
+TEST_F(ShipModelTest, SecondBuildRestoresTheUprightPoseExactly)
 {
     Face upright[4][kSideFaceCount];
     std::copy(&SideFaces[0][0], &SideFaces[0][0] + 4 * kSideFaceCount, &upright[0][0]);
@@ -97,7 +104,7 @@ TEST_F(ShipModel, SecondBuildRestoresTheUprightPoseExactly)
     EXPECT_EQ(FaceList[0], &SideFaces[0][0]);
 }
 
-TEST_F(ShipModel, SignHas31StrokesOnTheBoardReadingFromLargeX)
+TEST_F(ShipModelTest, SignHas31StrokesOnTheBoardReadingFromLargeX)
 {
     float maxX = -100, minX = 100;
     for (const Segment& g : SignStrokes[0]) {
@@ -118,7 +125,7 @@ TEST_F(ShipModel, SignHas31StrokesOnTheBoardReadingFromLargeX)
     EXPECT_EQ(SignStrokes[0][0].p0.y, 57);
 }
 
-TEST_F(ShipModel, SortOrdersFarToNear)
+TEST_F(ShipModelTest, SortOrdersFarToNear)
 {
     TurnEverything(20, 35, 10);
     SetWallOrientation(1000);
@@ -126,7 +133,7 @@ TEST_F(ShipModel, SortOrdersFarToNear)
     for (int i = 0; i + 1 < kFaceCount; ++i) EXPECT_GE(FaceList[i]->depth, FaceList[i + 1]->depth) << i;
 }
 
-TEST_F(ShipModel, EqualDepthsKeepTheirOrder)
+TEST_F(ShipModelTest, EqualDepthsKeepTheirOrder)
 {
     // Upright, many faces share a depth: the sort must never swap them.
     SetWallOrientation(1000);
@@ -142,7 +149,7 @@ TEST_F(ShipModel, EqualDepthsKeepTheirOrder)
     EXPECT_GT(ties, 10);
 }
 
-TEST_F(ShipModel, PostInnerSidesGoToTheBackWhenTheWallIsSeenEdgeOn)
+TEST_F(ShipModelTest, PostInnerSidesGoToTheBackWhenTheWallIsSeenEdgeOn)
 {
     SetWallOrientation(99.9f);
     SortFaces();
@@ -162,7 +169,7 @@ TEST_F(ShipModel, PostInnerSidesGoToTheBackWhenTheWallIsSeenEdgeOn)
     for (auto& side : SideFaces) EXPECT_LT(side[3].depth, 100);
 }
 
-TEST_F(ShipModel, DepthCorrectionsFollowTheirChain)
+TEST_F(ShipModelTest, DepthCorrectionsFollowTheirChain)
 {
     SetWallOrientation(150);
     SortFaces();
@@ -186,7 +193,7 @@ TEST_F(ShipModel, DepthCorrectionsFollowTheirChain)
     EXPECT_EQ(SideFaces[2][2].depth, less(SideFaces[2][3].depth));
 }
 
-TEST_F(ShipModel, FaceDepthIsTheMeanCornerDepth)
+TEST_F(ShipModelTest, FaceDepthIsTheMeanCornerDepth)
 {
     Face f = SideFaces[0][16];  // roof slope: z -31, -7, -7, -31
     FaceDepth(f);

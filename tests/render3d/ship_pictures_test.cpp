@@ -8,49 +8,53 @@ namespace {
 
 constexpr TColor kBackdrop = RGB(255, 0, 255);  // in neither ramp
 
-void TurnShip(int ax, int ay, int az)
-{
-    for (Face* f : FaceList)
-        for (Point3& c : f->corners) RotatePoint(c, ax, ay, az);
-    for (Segment& g : NoticeLines) {
-        RotatePoint(g.p0, ax, ay, az);
-        RotatePoint(g.p1, ax, ay, az);
-    }
-    for (auto& side : SignStrokes)
-        for (Segment& g : side) {
+// The routines the scenes call, in their order.
+class ShipDrawing : public RendererScene {
+protected:
+    void TurnShip(int ax, int ay, int az)
+    {
+        for (Face* f : FaceList)
+            for (Point3& c : f->corners) RotatePoint(c, ax, ay, az);
+        for (Segment& g : NoticeLines) {
             RotatePoint(g.p0, ax, ay, az);
             RotatePoint(g.p1, ax, ay, az);
         }
-}
+        for (auto& side : SignStrokes)
+            for (Segment& g : side) {
+                RotatePoint(g.p0, ax, ay, az);
+                RotatePoint(g.p1, ax, ay, az);
+            }
+    }
 
-void ProjectSegment(Segment& g)
-{
-    ProjectPointTracked(g.s0, g.p0.x, g.p0.y, g.p0.z, ShipPos.x, ShipPos.y, ShipPos.z, ModelScale);
-    ProjectPointTracked(g.s1, g.p1.x, g.p1.y, g.p1.z, ShipPos.x, ShipPos.y, ShipPos.z, ModelScale);
-}
+    void ProjectSegment(Segment& g)
+    {
+        ProjectPointTracked(render.trig, g.s0, g.p0.x, g.p0.y, g.p0.z, ShipPos.x, ShipPos.y, ShipPos.z, ModelScale);
+        ProjectPointTracked(render.trig, g.s1, g.p1.x, g.p1.y, g.p1.z, ShipPos.x, ShipPos.y, ShipPos.z, ModelScale);
+    }
 
-// One still frame the way the scenes draw: orientations of this pose first
-// (so the sort sees them), sort, lamp, project, then every face in order.
-void DrawShip(TCanvas* canvas)
-{
-    for (Face* f : FaceList) FaceOrientation(*f);
-    SortFaces();
-    StepLampColour(20);
-    for (Face* f : FaceList) ProjectFaceCorners(*f);
-    for (Segment& g : NoticeLines) ProjectSegment(g);
-    for (auto& side : SignStrokes)
-        for (Segment& g : side) ProjectSegment(g);
-    for (Face* f : FaceList) DrawFace(*f, canvas, -1);
-    ProjBounds = {0, 0, 0, 0};
-}
+    // One still frame the way the scenes draw: orientations of this pose first
+    // (so the sort sees them), sort, lamp, project, then every face in order.
+    void DrawShip(TCanvas* canvas)
+    {
+        for (Face* f : FaceList) FaceOrientation(*f);
+        SortFaces();
+        StepLampColour(20);
+        for (Face* f : FaceList) ProjectFaceCorners(*f);
+        for (Segment& g : NoticeLines) ProjectSegment(g);
+        for (auto& side : SignStrokes)
+            for (Segment& g : side) ProjectSegment(g);
+        for (Face* f : FaceList) DrawFace(*f, canvas, -1);
+        ProjBounds = {0, 0, 0, 0};
+    }
+};
 
-class ShipPictures : public RendererScene {
+class ShipPictures : public ShipDrawing {
 protected:
     TBitmap frame{200, 200, kBackdrop};
 
     void SetUp() override
     {
-        RendererScene::SetUp();
+        ShipDrawing::SetUp();
         BuildPalette();
         BuildShipModel();
         ShipPos = {0, 0, -256};

@@ -18,6 +18,11 @@ protected:
         HoldFrames = 0;
         srand(11);
     }
+public:
+    void DrawStarsNow(int L, int T, int R, int B) { DrawStars(L, T, R, B); }
+    using RendererScene::render;
+
+protected:
     void Clear()
     {
         Form1->Canvas()->Brush.Color = clBlack;
@@ -208,8 +213,11 @@ TEST_F(Stars_, MovedStarsLeaveBlackBehindOutsideTheFrame)
     EXPECT_EQ(strays, 0);
 }
 
-void GatherPortrait(int hero)
+void GatherPortrait(Stars_& t, int hero)
 {
+    bool& PictureShown = t.render.stars.PictureShown;
+    std::int32_t& HoldFrames = t.render.stars.HoldFrames;
+    auto DrawStars = [&t](int L, int T, int R, int B) { t.DrawStarsNow(L, T, R, B); };
     PictureShown = true;
     HoldFrames = 0;
     for (int frame = 0; frame < 250 && HoldFrames < 2; ++frame) DrawStars(0, 0, 0, 0);
@@ -223,7 +231,7 @@ TEST_F(Stars_, PortraitGathersUprightHoldsAndDissolves)
         PlaceFrame(0, 0, 0, 0);
         Clear();
         DrawStars(0, 0, 0, 0);
-        GatherPortrait(hero);
+        GatherPortrait(*this, hero);
         SaveBitmapPNG(*Form1->Surface(), PicturePath(hero == 1 ? "starfield_fourth" : "starfield_eighth"));
 
         // Upright and unmirrored: 1.28 to 1.30 pixels per picture unit.

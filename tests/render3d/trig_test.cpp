@@ -6,16 +6,17 @@ namespace {
 
 class Trig : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        BuildTrigTable();
-        ProjBounds = {0, 0, 0, 0};
-    }
+    TrigState trig;
+    ProjBox& ProjBounds = trig.ProjBounds;
 };
 
 TEST_F(Trig, TableHoldsWholeDegreesUpToAndIncluding360)
 {
-    EXPECT_TRUE(TrigReady);
+    const TrigTableEntries built = BuildTrigTable();
+    for (int i = 0; i <= 360; ++i) {
+        EXPECT_EQ(built[i].sin, TrigTable[i].sin) << i;
+        EXPECT_EQ(built[i].cos, TrigTable[i].cos) << i;
+    }
     EXPECT_EQ(TrigTable[0].sin, 0.0f);
     EXPECT_EQ(TrigTable[0].cos, 1.0f);
     EXPECT_NEAR(TrigTable[90].sin, 1.0f, 1e-7);
@@ -113,8 +114,8 @@ TEST_F(Trig, DivisorAtOrBehindTheEyeNeverDivides)
 TEST_F(Trig, TrackedProjectionWidensBoundsThatAlwaysHoldTheOrigin)
 {
     ScreenPoint out;
-    ProjectPointTracked(out, -10, -10, 0, 0, 0, -256, 1);  // screen (20, 20)
-    ProjectPointTracked(out, -20, -5, 0, 0, 0, -256, 1);   // screen (40, 10)
+    ProjectPointTracked(trig, out, -10, -10, 0, 0, 0, -256, 1);  // screen (20, 20)
+    ProjectPointTracked(trig, out, -20, -5, 0, 0, 0, -256, 1);   // screen (40, 10)
     EXPECT_EQ(out.x, 40);
     EXPECT_EQ(out.y, 10);
     EXPECT_EQ(ProjBounds.MaxX, 40);
@@ -122,7 +123,7 @@ TEST_F(Trig, TrackedProjectionWidensBoundsThatAlwaysHoldTheOrigin)
     EXPECT_EQ(ProjBounds.MinX, 0);
     EXPECT_EQ(ProjBounds.MinY, 0);
 
-    ProjectPointTracked(out, 10, 30, 0, 0, 0, -256, 1);  // screen (-20, -60)
+    ProjectPointTracked(trig, out, 10, 30, 0, 0, 0, -256, 1);  // screen (-20, -60)
     EXPECT_EQ(ProjBounds.MinX, -20);
     EXPECT_EQ(ProjBounds.MinY, -60);
     EXPECT_EQ(ProjBounds.MaxX, 40);

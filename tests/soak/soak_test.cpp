@@ -40,7 +40,9 @@ std::map<std::string, const std::int32_t*> Counters() {
             {"DepartTicks", &DepartTicks},     {"DepartFrame", &DepartFrame},     {"MonsterTicks", &MonsterTicks},
             {"MonsterParity", &MonsterParity}, {"MonsterFrame", &MonsterFrame},   {"PeepFrame", &PeepFrame},
             {"RoomTicks", &RoomTicks},         {"RotorFrame", &RotorFrame},       {"ConsoleFrame", &ConsoleFrame},
-            {"LampColour", &LampColour},       {"PictureCount", &PictureCount},   {"HoldFrames", &HoldFrames}};
+            {"LampColour", &Form2->Render->lamp.LampColour},
+            {"PictureCount", &Form2->Render->stars.PictureCount},
+            {"HoldFrames", &Form2->Render->stars.HoldFrames}};
 }
 
 TEST(Soak, EveryScenePlaysOnWithFlatMemoryAndCountersInRange) {
