@@ -157,6 +157,7 @@ std::string IniDocument::Bytes() const {
 // One pass over the text: every header and key line, in order.
 void IniDocument::Index() {
     entries_.clear();
+    if (text_.size() > 0x7FFFFFFF) throw EIniFileError("An INI text of more than 2 GiB");  // offsets are 32-bit
     bool eolFound = false;
     const std::size_t n = text_.size();
     std::size_t i = 0;

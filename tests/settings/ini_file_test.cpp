@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -222,6 +223,36 @@ TEST(IniFileWrite, RemovesTheTemporaryFilesOfInterruptedSaves) {
     for (const Case& c : cases) EXPECT_EQ(!fs::exists(fs::symlink_status(dir.path / c.name)), c.removed) << c.name;
     EXPECT_EQ(ReadText(dir.File("ZendrikSS.ini")), "; keep me\n[Tilvane Screen Saver]\nType=1\n");
     for (int fd : held) close(fd);
+}
+
+// A real kill in the middle of saves: the file is always one whole version,
+// and the next save clears what the killed one left.
+TEST(IniFileWrite, SavesKilledPartWayLeaveAWholeFileAndTheNextSaveClearsUp) {
+    TempDir dir;
+    const std::string path = dir.File("ZendrikSS.ini");
+    auto version = [](char c) { return "[Tilvane Screen Saver]\nDesktopPicture=" + std::string(300000, c) + "\n"; };
+    WriteText(path, version('a'));
+    bool orphaned = false;
+    for (int attempt = 0; attempt < 60 && !orphaned; ++attempt) {
+        pid_t child = fork();
+        if (child == 0) {
+            try {
+                for (char c = 'b';; c = c == 'z' ? 'b' : char(c + 1))
+                    TIniFile(path).WriteString(S, "DesktopPicture", std::string(300000, c));
+            } catch (...) {
+            }
+            _exit(1);  // never back into the test runner
+        }
+        usleep(20000 + 3000 * (attempt % 10));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        const std::string now = ReadText(path);
+        ASSERT_TRUE(now == version(now.size() > 40 ? now[40] : '?')) << "a torn file after a kill";
+        orphaned = Names(dir.path).size() > 1;
+    }
+    ASSERT_TRUE(orphaned) << "no kill fell inside a save";
+    TIniFile(path).WriteInteger(S, "Type", 1);
+    EXPECT_EQ(Names(dir.path), std::vector<std::string>{"ZendrikSS.ini"});
 }
 
 // The disk fills up during the save: on a real full file system where we may
