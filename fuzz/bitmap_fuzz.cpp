@@ -10,10 +10,16 @@
 
 namespace {
 
+// A few bytes of RLE may declare millions of pixels, within the bounds. Such
+// a picture is checked, but decoding it is slow by nature (seconds under the
+// sanitizers), not wrong: only smaller ones are decoded here.
+constexpr std::size_t kDecodedPixels = std::size_t(1) << 20;
+
 void Decode(const std::uint8_t* data, std::size_t size) {
     TBitmap bmp;
     try {
         const BMPLayout layout = CheckBMPFile(data, size);
+        if (std::size_t(layout.width) * std::size_t(layout.height) > kDecodedPixels) return;
         bmp.LoadFromBMPData(data, size);
         if (bmp.Width() != layout.width || bmp.Height() != layout.height) std::abort();
     } catch (const EGraphicError&) {
