@@ -78,9 +78,11 @@ public:
     }
     ~PrivateXServer() { Kill(); }
     const std::string& Display() const { return display_; }
-    void Kill() {
+    // SIGTERM: the server shuts down as at the end of a session, closing
+    // every client's connection.
+    void Kill(int signal = SIGKILL) {
         if (pid_ <= 0) return;
-        kill(pid_, SIGKILL);
+        kill(pid_, signal);
         waitpid(pid_, nullptr, 0);
         pid_ = -1;
     }
@@ -192,7 +194,7 @@ TEST_P(ServerDies, TheSaverEndsAtOnceSaysWhyAndFreesItsGuard) {
     }
 
     auto killed = Clock::now();
-    server.Kill();
+    server.Kill(SIGTERM);
     ASSERT_TRUE(run->Wait(std::chrono::seconds(5))) << "the saver outlived its X server";
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - killed).count();
     std::printf("[ figure ] %s: ended %lld ms after its X server died\n", c.name, (long long)ms);
