@@ -85,5 +85,5 @@ void TForm1::FormClose() {
 
 void TForm1::FormHide() {
     Timer1->Enabled = false;
-    StopMusic();
+    StopMusic(*MediaPlayer1);
 }

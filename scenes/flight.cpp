@@ -171,7 +171,8 @@ void TForm1::FormShow()
 
     ShowCursor(false);
     Application->OnMessage = [](TMsg& msg, bool& handled) { Form1->StopSaver(msg, handled); };
-    StartMusic();
+    if (!StartMusic(*MediaPlayer1, ConfigFrm->MusicBox->Checked, ConfigFrm->TrackBar1->Position))
+        ConfigFrm->MusicBox->Checked = false;
 }
 
 void TForm1::FormResize()
