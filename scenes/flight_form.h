@@ -6,6 +6,7 @@
 #include "platform/audio.h"
 #include "platform/forms.h"
 #include "render3d/renderer.h"
+#include "scenes/saver_input.h"
 
 class TForm1 : public TForm {
 public:
@@ -32,6 +33,7 @@ public:
     // The renderer's state, shared with the landing form: whichever scene
     // runs sets it on entry.
     std::shared_ptr<Renderer> Render;
+    SaverInputState Input;  // what the input filter keeps for the run
 
     void FormCreate();
     void FormShow();

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/saver_input.h"
 #include "platform/forms.h"
 #include "platform/headless.h"
 #include "platform/resources.h"
@@ -74,8 +73,6 @@ inline void ResetFlightState() {
     FadeCycles = 0;
     LastShipRect = Rect(32000, 32000, -32000, -32000);
     KeepSize = {-32000, -32000};
-    MouseAnchor = {};
-    MouseAnchorSet = false;
 }
 
 // A settings file in a folder of our own, so no test reads the user's.

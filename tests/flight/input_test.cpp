@@ -91,10 +91,10 @@ TEST_F(SaverInput, MessagesEndTheRunOrNot) {
 
 TEST_F(SaverInput, FirstPointerCheckRecordsTheAnchor) {
     Send(MoveTo(321, 123));
-    EXPECT_TRUE(MouseAnchorSet);
-    EXPECT_EQ(MouseAnchor, Point(321, 123));
+    EXPECT_TRUE(Form1->Input.MouseAnchorSet);
+    EXPECT_EQ(Form1->Input.MouseAnchor, Point(321, 123));
     Send(MoveTo(326, 128));
-    EXPECT_EQ(MouseAnchor, Point(321, 123));  // later checks compare, never move it
+    EXPECT_EQ(Form1->Input.MouseAnchor, Point(321, 123));  // later checks compare, never move it
 }
 
 TEST_F(SaverInput, ButtonsNudgeTheCursorBeforeTheRunEnds) {
