@@ -1,18 +1,19 @@
 // How a backend plugs into the platform core. Internal to platform/.
 //
-// A backend is one entry of the backend table (BackendEntry, at the end):
-// a name and the functions that make its parts. The core picks one entry once,
-// when the platform starts, and reaches the backend only through these parts:
+// A backend is one row of the backend table (BackendEntry, below): a name and
+// the functions that make its parts. The core picks one row once, when the
+// platform starts, and reaches the backend only through these parts:
 //   Backend       clock, input, the output window, cursor, desktop snapshot
 //   AudioBackend  the effect channel and the music (platform/audio_backend.h)
 //   Toolkit       message boxes, the colour chooser, windows for dialog forms
-//   a preview window opener (platform/preview_window.h)
+//   a preview window opener (platform/preview_window.h), a DIB decoder
 // A backend tells the loop what happened through the calls under "What a
 // backend tells the loop"; it never touches the loop's own state.
 //
-// Adding a backend (say platform/win32/): implement the parts, define its
-// entry as `const platform::BackendEntry& platform::backends::win32()`, give
-// it a CMake target and add its name to ZENDRIK_BACKENDS. No core file changes.
+// Adding a backend (say platform/win32/): implement the parts, define its row
+// as `const platform::BackendEntry& platform::backends::win32()`, give it
+// cmake/backend_win32.cmake and zendrik_pieces_win32 (CMakeLists.txt), and
+// name it in ZENDRIK_BACKENDS. No core file changes.
 #pragma once
 #include <cstdint>
 #include <functional>

@@ -10,10 +10,46 @@
 #include "platform/property.h"
 #include "platform/types.h"
 
+class TControl;
+class TComboBox;
+class TCheckBox;
+class TTrackBar;
+class TScrollBar;
+class TShape;
+class TLabel;
+class TMemo;
+class TGroupBox;
+class TButton;
+class TBitBtn;
+class TTabControl;
+
+// What a view does with each kind of control. TControl::Accept calls the
+// Visit of the control's own class, so a view needs no chain of type tests
+// (whose order would matter: a TBitBtn is a TButton too), and a new kind of
+// control cannot be left out of a view by mistake.
+class ControlVisitor {
+public:
+    virtual ~ControlVisitor() = default;
+    virtual void Visit(TControl& c) = 0;  // a control that only shows its caption
+    virtual void Visit(TLabel& c) = 0;
+    virtual void Visit(TComboBox& c) = 0;
+    virtual void Visit(TCheckBox& c) = 0;
+    virtual void Visit(TTrackBar& c) = 0;
+    virtual void Visit(TScrollBar& c) = 0;
+    virtual void Visit(TShape& c) = 0;
+    virtual void Visit(TMemo& c) = 0;
+    virtual void Visit(TGroupBox& c) = 0;
+    virtual void Visit(TButton& c) = 0;
+    virtual void Visit(TBitBtn& c) = 0;
+    virtual void Visit(TTabControl& c) = 0;
+};
+
 class TControl {
 public:
     TControl(std::string name, TControl* parent, int left, int top, int width, int height);
     virtual ~TControl() = default;
+    // Calls the visitor's Visit for this control's own class.
+    virtual void Accept(ControlVisitor& visitor) { visitor.Visit(*this); }
     const std::string Name;
     TControl* const Parent;
     Property<int> Left, Top;
@@ -44,6 +80,7 @@ protected:
 // Setting ItemIndex fires nothing; a user's choice fires OnChange.
 class TComboBox : public TControl {
 public:
+    void Accept(ControlVisitor& visitor) override { visitor.Visit(*this); }
     TComboBox(std::string name, TControl* parent, int left, int top, int width, int height);
     std::vector<std::string> Items;
     Property<int> ItemIndex{-1};
@@ -54,6 +91,7 @@ public:
 // Setting Checked to a different value fires OnClick, as a user's click does.
 class TCheckBox : public TControl {
 public:
+    void Accept(ControlVisitor& visitor) override { visitor.Visit(*this); }
     TCheckBox(std::string name, TControl* parent, int left, int top, int width, int height);
     Property<bool> Checked{false};
     std::function<void()> OnClick;
@@ -63,6 +101,7 @@ public:
 // Position is clamped into Min..Max; a change fires OnChange.
 class TTrackBar : public TControl {
 public:
+    void Accept(ControlVisitor& visitor) override { visitor.Visit(*this); }
     TTrackBar(std::string name, TControl* parent, int left, int top, int width, int height);
     int Min = 0, Max = 10, PageSize = 1, Frequency = 1;
     Property<int> Position{0};
@@ -71,6 +110,7 @@ public:
 
 class TScrollBar : public TControl {
 public:
+    void Accept(ControlVisitor& visitor) override { visitor.Visit(*this); }
     TScrollBar(std::string name, TControl* parent, int left, int top, int width, int height);
     int Min = 0, Max = 100, SmallChange = 1, LargeChange = 1;
     Property<int> Position{0};
@@ -79,6 +119,7 @@ public:
 
 class TShape : public TControl {
 public:
+    void Accept(ControlVisitor& visitor) override { visitor.Visit(*this); }
     TShape(std::string name, TControl* parent, int left, int top, int width, int height);
     Property<TColor> BrushColor{clWhite};
     std::function<void()> OnMouseUp;
@@ -86,11 +127,13 @@ public:
 
 class TLabel : public TControl {
 public:
+    void Accept(ControlVisitor& visitor) override { visitor.Visit(*this); }
     using TControl::TControl;
 };
 
 class TMemo : public TControl {
 public:
+    void Accept(ControlVisitor& visitor) override { visitor.Visit(*this); }
     using TControl::TControl;
     std::vector<std::string> Lines;
     bool ReadOnly = true;
@@ -98,11 +141,13 @@ public:
 
 class TGroupBox : public TControl {
 public:
+    void Accept(ControlVisitor& visitor) override { visitor.Visit(*this); }
     using TControl::TControl;
 };
 
 class TButton : public TControl {
 public:
+    void Accept(ControlVisitor& visitor) override { visitor.Visit(*this); }
     using TControl::TControl;
     std::function<void()> OnClick;
     bool Default = false, CancelKey = false;
@@ -114,12 +159,14 @@ public:
 // A button with a two-image glyph (normal, disabled) loaded from a resource.
 class TBitBtn : public TButton {
 public:
+    void Accept(ControlVisitor& visitor) override { visitor.Visit(*this); }
     using TButton::TButton;
     std::string GlyphResource;
 };
 
 class TTabControl : public TControl {
 public:
+    void Accept(ControlVisitor& visitor) override { visitor.Visit(*this); }
     TTabControl(std::string name, TControl* parent, int left, int top, int width, int height);
     std::vector<std::string> Tabs;
     Property<int> TabIndex{0};

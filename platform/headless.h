@@ -30,6 +30,10 @@ void MoveCursor(int x, int y);  // the virtual cursor, without a message
 void SetScreenSize(int width, int height);  // resizes, as a display change
 void SetDesktopPicture(const TBitmap& picture);
 void SetCursorPosFails(bool fails);
+// The presenting check (--check-presenting): from the next present on, the
+// backend builds a screen only from what is presented and traces
+// "present.miss" with the box and count of pixels that differ from the form.
+void CheckPresenting(bool on);
 
 void FailEffects(bool fail);  // PlaySound returns false from now on
 void FailMusic(bool fail);    // TMediaPlayer::Open throws from now on

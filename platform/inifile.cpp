@@ -1,10 +1,11 @@
-// INI files read and written by the Windows profile rules: names match without
-// regard to case, blanks around names and "=" are trimmed, the first copy of a
-// section or key wins, and a write touches only the line it sets.
+// INI files on disk: read once, bounded, from regular files only; written
+// back in one atomic replacement beside the file a symbolic link names.
 #include "platform/inifile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,133 +13,105 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
-#include <vector>
 
 #include "platform/runtime.h"
 
 namespace {
 
-// One physical line of the file, with the terminator it had ("" on the last
-// line when the file does not end with one).
-struct Line {
-    std::string text;
-    std::string eol;
-};
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string Trim(const std::string& s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && IsBlank(s[b])) ++b;
-    while (e > b && IsBlank(s[e - 1])) --e;
-    return s.substr(b, e - b);
+[[noreturn]] void Fail(const std::string& what, const std::string& path, const std::string& why) {
+    throw EIniFileError(what + " " + path + ": " + why);
 }
 
-bool SameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x -= 32;
-        if (y >= 'a' && y <= 'z') y -= 32;
-        if (x != y) return false;
+[[noreturn]] void FailErrno(const std::string& what, const std::string& path, int err) {
+    Fail(what, path, std::strerror(err));
+}
+
+std::string KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "it is a folder, not a regular file";
+    if (S_ISFIFO(mode)) return "it is a FIFO, not a regular file";
+    if (S_ISSOCK(mode)) return "it is a socket, not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a regular file";
+    return "it is not a regular file";
+}
+
+std::string TooBig(long long size) {
+    return "it holds " + std::to_string(size) + " bytes, more than the " + std::to_string(kIniFileLimit) +
+           " a settings file may have";
+}
+
+// Reads path when it is a regular file of at most kIniFileLimit bytes. A
+// missing file is empty. Otherwise problem says why nothing was read. A FIFO
+// or device is never opened, so reading can neither block nor run away.
+void ReadBounded(const std::string& path, std::string& bytes, std::string& problem) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR) problem = std::strerror(errno);
+        return;
     }
-    return true;
-}
-
-std::vector<Line> SplitLines(const std::string& data) {
-    std::vector<Line> lines;
-    std::size_t i = 0;
-    if (data.compare(0, 3, "\xEF\xBB\xBF") == 0) i = 3;
-    std::string cur;
-    while (i < data.size()) {
-        char c = data[i];
-        if (c == '\r' || c == '\n') {
-            // The line's own ending, one or two characters long.
-            std::size_t eolSize = c == '\r' && i + 1 < data.size() && data[i + 1] == '\n' ? 2 : 1;
-            lines.push_back({cur, data.substr(i, eolSize)});
-            i += eolSize - 1;
-            cur.clear();
-        } else {
-            cur += c;
+    if (!S_ISREG(st.st_mode)) {
+        problem = KindOf(st.st_mode);
+        return;
+    }
+    if (std::size_t(st.st_size) > kIniFileLimit) {
+        problem = TooBig(st.st_size);
+        return;
+    }
+    // Non-blocking, in case something else took the file's place since.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        problem = std::strerror(errno);
+        return;
+    }
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        problem = KindOf(st.st_mode);
+        close(fd);
+        return;
+    }
+    std::string data(kIniFileLimit + 1, '\0');
+    std::size_t got = 0;
+    while (got < data.size()) {
+        ssize_t n = read(fd, data.data() + got, data.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            problem = std::strerror(errno);
+            close(fd);
+            return;
         }
-        ++i;
+        if (n == 0) break;
+        got += std::size_t(n);
     }
-    if (!cur.empty()) lines.push_back({cur, ""});
-    return lines;
-}
-
-// The section name of a header line, or false when the line is no header.
-bool HeaderName(const std::string& text, std::string& name) {
-    std::string t = Trim(text);
-    if (t.empty() || t[0] != '[') return false;
-    std::size_t close = t.rfind(']');
-    if (close == std::string::npos || close == 0) return false;
-    name = Trim(t.substr(1, close - 1));
-    return true;
-}
-
-// The key and raw value of a key line, or false (comment, no "=").
-bool KeyLine(const std::string& text, std::string& key, std::string& value) {
-    std::string t = Trim(text);
-    if (t.empty() || t[0] == ';') return false;
-    std::size_t eq = t.find('=');
-    if (eq == std::string::npos) return false;
-    key = Trim(t.substr(0, eq));
-    value = Trim(t.substr(eq + 1));
-    return true;
-}
-
-// Where a section's lines are: the header's index and one past its last key
-// line. header is -1 when the section does not exist.
-struct SectionSpan {
-    long header = -1;
-    long lastKey = -1;  // index of the last key line, or the header
-};
-
-SectionSpan FindSection(const std::vector<Line>& lines, const std::string& section) {
-    SectionSpan span;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::string name, key, value;
-        if (HeaderName(lines[i].text, name)) {
-            if (span.header >= 0) break;  // only the first copy counts
-            if (SameName(name, section)) span.header = span.lastKey = long(i);
-        } else if (span.header >= 0 && KeyLine(lines[i].text, key, value)) {
-            span.lastKey = long(i);
-        }
+    close(fd);
+    if (got > kIniFileLimit) {
+        problem = TooBig((long long)got);
+        return;
     }
-    return span;
+    data.resize(got);
+    bytes = std::move(data);
 }
 
-// Index of the first line that sets key inside the section, or -1.
-long FindKey(const std::vector<Line>& lines, const SectionSpan& span, const std::string& key) {
-    if (span.header < 0) return -1;
-    for (long i = span.header + 1; i <= span.lastKey; ++i) {
-        std::string k, v;
-        if (KeyLine(lines[i].text, k, v) && SameName(k, key)) return i;
+std::string FolderOf(const std::string& path) {
+    std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
+std::string BaseName(const std::string& path) {
+    std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a chain of symbolic links ends at (which may not exist yet).
+std::string FollowLinks(const std::string& path) {
+    std::string p = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        std::string target(PATH_MAX, '\0');
+        ssize_t n = readlink(p.c_str(), target.data(), target.size());
+        if (n < 0) FailErrno("Cannot follow the link", p, errno);
+        target.resize(std::size_t(n));
+        p = target[0] == '/' ? target : FolderOf(p) + "/" + target;
     }
-    return -1;
-}
-
-std::string StripQuotes(const std::string& v) {
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
-        return v.substr(1, v.size() - 2);
-    return v;
-}
-
-bool ReadWholeFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return false;
-    out = ss.str();
-    return true;
-}
-
-[[noreturn]] void Fail(const std::string& what, const std::string& path, int err) {
-    throw EIniFileError(what + " " + path + ": " + std::strerror(err));
+    FailErrno("Cannot follow the link", path, ELOOP);
 }
 
 // Creates every missing folder on the way to dir.
@@ -148,52 +121,92 @@ void MakeFolders(const std::string& dir) {
     if (stat(dir.c_str(), &st) == 0) return;
     std::size_t slash = dir.find_last_of('/');
     if (slash != std::string::npos && slash > 0) MakeFolders(dir.substr(0, slash));
-    if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) Fail("Cannot create the folder", dir, errno);
+    if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) FailErrno("Cannot create the folder", dir, errno);
+}
+
+// A file with no write bit is read-only for everyone, root included, who
+// would otherwise replace it without a word.
+bool ReadOnly(const std::string& path, const struct stat& st) {
+    if ((st.st_mode & 0222) == 0) return true;
+    return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
+// Our temporary files are "<name>.XXXXXX" (mkstemp's letters and digits). A
+// writer holds a lock on its own until the rename, so one we can lock is left
+// over from a save that was killed: remove it, if it is ours.
+bool OurTempName(const std::string& name, const std::string& base) {
+    if (name.size() != base.size() + 7 || name.compare(0, base.size(), base) != 0 || name[base.size()] != '.')
+        return false;
+    for (std::size_t i = base.size() + 1; i < name.size(); ++i) {
+        char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
+void RemoveStaleTemps(const std::string& dir, const std::string& base) {
+    DIR* d = opendir(dir.c_str());
+    if (!d) return;
+    int dfd = dirfd(d);
+    while (struct dirent* ent = readdir(d)) {
+        std::string name = ent->d_name;
+        if (!OurTempName(name, base)) continue;
+        int fd = openat(dfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st, now;
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            fstatat(dfd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_ino == st.st_ino &&
+            now.st_dev == st.st_dev)
+            unlinkat(dfd, name.c_str(), 0);
+        close(fd);
+    }
+    closedir(d);
 }
 
 // Writes data to a temporary file beside path, flushes it to disk and renames
-// it over path, so a reader never sees half a file.
+// it over path, so a reader never sees half a file and a failure leaves the
+// old one whole.
 void ReplaceFile(const std::string& path, const std::string& data) {
-    std::size_t slash = path.find_last_of('/');
-    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string target = FollowLinks(path);
+    const std::string dir = FolderOf(target);
     MakeFolders(dir);
 
-    std::string tmp = path + ".XXXXXX";
-    std::vector<char> name(tmp.begin(), tmp.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0) Fail("Cannot write", path, errno);
-    tmp = name.data();
-
     struct stat st;
-    mode_t mode = stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    fchmod(fd, mode);
+    bool exists = lstat(target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) Fail("Cannot write", target, KindOf(st.st_mode));
+    if (exists && ReadOnly(target, st)) Fail("Cannot write", target, "the file is read-only");
+
+    RemoveStaleTemps(dir, BaseName(target));
+
+    std::string tmp = target + ".XXXXXX";
+    int fd = mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd < 0) FailErrno("Cannot write", target, errno);
+    flock(fd, LOCK_EX);
+    auto fail = [&](int err) {
+        close(fd);
+        unlink(tmp.c_str());
+        FailErrno("Cannot write", target, err);
+    };
+    if (exists) {
+        fchmod(fd, st.st_mode & 07777);
+        if (geteuid() == 0) (void)!fchown(fd, st.st_uid, st.st_gid);  // root keeps the owner's file the owner's
+    } else {
+        fchmod(fd, 0644);
+    }
 
     const char* p = data.data();
     std::size_t left = data.size();
     while (left > 0) {
         ssize_t n = write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            close(fd);
-            unlink(tmp.c_str());
-            Fail("Cannot write", path, err);
-        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) fail(errno);
         p += n;
         left -= std::size_t(n);
     }
-    if (fsync(fd) != 0 || close(fd) != 0) {
-        int err = errno;
-        unlink(tmp.c_str());
-        Fail("Cannot write", path, err);
-    }
-    if (rename(tmp.c_str(), path.c_str()) != 0) {
-        int err = errno;
-        unlink(tmp.c_str());
-        Fail("Cannot write", path, err);
-    }
-    int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fsync(fd) != 0) fail(errno);
+    if (rename(tmp.c_str(), target.c_str()) != 0) fail(errno);
+    close(fd);
+    int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         fsync(dfd);
         close(dfd);
@@ -202,66 +215,58 @@ void ReplaceFile(const std::string& path, const std::string& data) {
 
 }  // namespace
 
-TIniFile::TIniFile(std::string path) : path_(std::move(path)) {}
-
-std::string TIniFile::ReadString(const std::string& section, const std::string& key,
-                                 const std::string& def) const {
-    std::string data;
-    if (!ReadWholeFile(path_, data)) return def;
-    std::vector<Line> lines = SplitLines(data);
-    long at = FindKey(lines, FindSection(lines, section), key);
-    if (at < 0) return def;
-    std::string k, v;
-    KeyLine(lines[at].text, k, v);
-    v = StripQuotes(v);
-    return v.empty() ? def : v;
+TMemIniFile::TMemIniFile(std::string path) : path_(std::move(path)) {
+    std::string bytes;
+    ReadBounded(path_, bytes, problem_);
+    doc_ = IniDocument(bytes);
 }
 
-int TIniFile::ReadInteger(const std::string& section, const std::string& key, int def) const {
+std::string TMemIniFile::ReadString(const std::string& section, const std::string& key,
+                                    const std::string& def) const {
+    std::string value;
+    return doc_.Find(section, key, value) ? value : def;
+}
+
+int TMemIniFile::ReadInteger(const std::string& section, const std::string& key, int def) const {
     int value;
     return ParseIniInteger(ReadString(section, key, ""), value) ? value : def;
 }
 
-bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool def) const {
+bool TMemIniFile::ReadBool(const std::string& section, const std::string& key, bool def) const {
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
-void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
-    std::string data;
-    ReadWholeFile(path_, data);
-    std::vector<Line> lines = SplitLines(data);
-    std::string eol = lines.empty() || lines.front().eol.empty() ? "\n" : lines.front().eol;
-
-    SectionSpan span = FindSection(lines, section);
-    long at = FindKey(lines, span, key);
-    if (at >= 0) {
-        // Keep the key's own spelling; only the value changes.
-        std::string k, v;
-        KeyLine(lines[at].text, k, v);
-        lines[at].text = k + "=" + value;
-    } else if (span.header >= 0) {
-        Line added{key + "=" + value, eol};
-        if (lines[span.lastKey].eol.empty()) lines[span.lastKey].eol = eol;
-        lines.insert(lines.begin() + span.lastKey + 1, added);
-    } else {
-        if (!lines.empty() && lines.back().eol.empty()) lines.back().eol = eol;
-        if (!lines.empty() && !Trim(lines.back().text).empty()) lines.push_back({"", eol});
-        lines.push_back({"[" + section + "]", eol});
-        lines.push_back({key + "=" + value, eol});
-    }
-
-    std::string out;
-    for (const Line& l : lines) out += l.text + l.eol;
-    ReplaceFile(path_, out);
-    TraceEvent("settings.write", {F("file", path_), F("key", key)});
+void TMemIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+    doc_.Set(section, key, value);
+    pending_.push_back({section, key, value});
 }
 
-void TIniFile::WriteInteger(const std::string& section, const std::string& key, int value) {
+void TMemIniFile::WriteInteger(const std::string& section, const std::string& key, int value) {
     WriteString(section, key, std::to_string(value));
 }
 
-void TIniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
+void TMemIniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
     WriteString(section, key, value ? "1" : "0");
+}
+
+void TMemIniFile::UpdateFile() {
+    std::string keys;
+    for (const Write& w : pending_) keys += (keys.empty() ? "" : ",") + w.key;
+    try {
+        // What we could not read, we cannot keep: leave it as it is.
+        if (!problem_.empty()) Fail("Cannot write", path_, problem_ + "; it was left as it is");
+        ReplaceFile(path_, doc_.Bytes());
+    } catch (const EIniFileError& e) {
+        TraceEvent("settings.write", {F("file", path_), F("keys", keys), F("ok", false), F("error", e.what())});
+        throw;
+    }
+    TraceEvent("settings.write", {F("file", path_), F("keys", keys), F("ok", true)});
+    pending_.clear();
+}
+
+void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+    TMemIniFile::WriteString(section, key, value);
+    UpdateFile();
 }
 
 std::string SettingsFilePath(const std::string& fileName) {

@@ -112,7 +112,8 @@ std::string UsageText() {
            "  --trace=FILE          write one JSON line per platform event\n"
            "  --root                draw on the root window (screen saver framework)\n"
            "  --window-id=ID        draw into the X11 window ID (decimal or 0x hex)\n"
-           "  --desktop=FILE        take the desktop snapshot from a picture file\n";
+           "  --desktop=FILE        take the desktop snapshot from a picture file\n"
+           "  --check-presenting    with --headless: trace every pixel that changed unpresented\n";
 }
 
 std::vector<std::string> ParseRunOptions(const std::vector<std::string>& args, RunOptions& out) {
@@ -146,6 +147,8 @@ std::vector<std::string> ParseRunOptions(const std::vector<std::string>& args, R
             flag(out.headless);
         } else if (name == "realtime") {
             flag(out.realtime);
+        } else if (name == "check-presenting") {
+            flag(out.checkPresenting);
         } else if (name == "root") {
             flag(out.root);
         } else if (name == "screen") {
@@ -181,6 +184,7 @@ std::vector<std::string> ParseRunOptions(const std::vector<std::string>& args, R
         }
     }
     if (screenGiven && !out.headless) throw EUsage("--screen works only with --headless");
+    if (out.checkPresenting && !out.headless) throw EUsage("--check-presenting works only with --headless");
     return rest;
 }
 

@@ -21,6 +21,9 @@ struct RunOptions {
     bool root = false;
     std::optional<unsigned long> windowId;
     std::string desktopFile;
+    // With headless: keep a copy of the screen built only from what is
+    // presented, and trace "present.miss" wherever it differs from the form.
+    bool checkPresenting = false;
 };
 
 struct EUsage : std::runtime_error {

@@ -23,6 +23,22 @@ GlanceEyes EyesOf(std::int32_t variant) {
     return {23, 30, 12, 1};
 }
 
+// The companion comes out past the door's edge, the work image's left edge.
+// Below the ship that edge runs over the bare desktop, where its cut leaves
+// a stub of a paw or a shin a pixel or two wide standing alone: such a stub
+// is put back to the background (the peeping pictures drop theirs the same
+// way at their edge).
+void HideStubsAtDoorEdge(TCanvas* work, TCanvas* background, TCanvas* desktop, const TRect& hero) {
+    for (int y = 0; y < hero.Height(); ++y) {
+        const int sy = hero.Top + y;
+        if (background->Pixel(hero.Left, sy) != desktop->Pixel(hero.Left, sy)) continue;  // the ship is there
+        int run = 0;
+        while (run < 3 && work->Pixel(run, y) != background->Pixel(hero.Left + run, sy)) ++run;
+        if (run == 3) continue;
+        for (int x = 0; x < run; ++x) work->SetPixel(x, y, background->Pixel(hero.Left + x, sy));
+    }
+}
+
 // Moves on to the next frame of the cycle Walk1, Stand, Walk2, Stand.
 void NextDepartFrame() {
     DepartureState& D = Form2->departure;
@@ -95,7 +111,13 @@ void DrawLandingHero() {
     TCanvas* work = f->Image2->Canvas();
     work->CopyRect(Rect(0, 0, 100, 120), f->Image1->Canvas(), hero);
     if (M.CompanionScene) {
-        if (L.PeepFrame < 5) f->ImageList3.Draw(work, L.PeepOffset - 40, 0, 4);
+        if (L.PeepFrame < 5) {
+            f->ImageList3.Draw(work, L.PeepOffset - 40, 0, 4);
+            // On the tick that re-bases the work image its left edge lies
+            // inside the companion, not at the door.
+            const bool rebased = f->SceneState == LandingPeepingOut && L.GlanceCountdown == 60;
+            if (!rebased) HideStubsAtDoorEdge(work, f->Image1->Canvas(), f->BG->Canvas(), hero);
+        }
     } else {
         f->ImageList2.Draw(work, L.PeepOffset, 0, L.PeepFrame);
     }

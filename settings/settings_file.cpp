@@ -1,5 +1,6 @@
-// The settings file: moves the thirteen values between ZendrikSS.ini and the
+// The settings file: moves the stored values between ZendrikSS.ini and the
 // dialog's controls, and derives the run-time values once per start.
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/audio.h"
@@ -14,6 +15,7 @@ bool SoundEnabled = false;
 bool VolumeEffectsEnabled = false;
 std::uint32_t InitialWaveVolume = 0xFFFFFFFFu;
 std::int32_t LoadedVortexSize = 30;
+SettingsValues Settings;
 
 namespace {
 
@@ -22,9 +24,80 @@ const char* const kSection = "Tilvane Screen Saver";
 
 // A stored index that names no entry of the list falls back to the default,
 // so no scene ever works with "no selection".
-int ListIndex(const TIniFile& ini, const char* key, const TComboBox* list, int def) {
-    int v = ini.ReadInteger(kSection, key, def);
-    return v >= 0 && v < int(list->Items.size()) ? v : def;
+int InList(int v, const TComboBox* list, int def) { return v >= 0 && v < int(list->Items.size()) ? v : def; }
+
+// One key of the file: how it is read and written, its default, and where
+// its value lives. Integer and boolean keys go through get and set (set does
+// what loading that control entails); text keys through a member of Settings.
+struct SettingKey {
+    const char* name;
+    enum Form { Integer, Boolean, Text } form;
+    int def;
+    int (*get)(const TConfigFrm& f);
+    void (*set)(TConfigFrm& f, int v);
+    std::string SettingsValues::*text;
+};
+
+// Every stored key, in the order both loading and saving take them.
+const SettingKey kKeys[] = {
+    {"Oskel", SettingKey::Integer, 0, [](const TConfigFrm& f) { return int(f.Oskel->ItemIndex); },
+     [](TConfigFrm& f, int v) { f.Oskel->ItemIndex = InList(v, f.Oskel, 0); }, nullptr},
+    {"Type", SettingKey::Integer, 4, [](const TConfigFrm& f) { return int(f.Type1->ItemIndex); },
+     [](TConfigFrm& f, int v) { f.Type1->ItemIndex = InList(v, f.Type1, 4); }, nullptr},
+    {"Color1", SettingKey::Integer, 16777215, [](const TConfigFrm& f) { return int(f.Shape1->BrushColor.get()); },
+     [](TConfigFrm& f, int v) { f.Shape1->BrushColor = TColor(v); }, nullptr},
+    {"Color2", SettingKey::Integer, 8388608, [](const TConfigFrm& f) { return int(f.Shape2->BrushColor.get()); },
+     [](TConfigFrm& f, int v) { f.Shape2->BrushColor = TColor(v); }, nullptr},
+    {"Music", SettingKey::Boolean, 1, [](const TConfigFrm& f) { return int(f.MusicBox->Checked.get()); },
+     [](TConfigFrm& f, int v) { f.MusicBox->Checked = v != 0; }, nullptr},
+    {"Theme", SettingKey::Integer, 4, [](const TConfigFrm& f) { return int(f.TrackBar1->Position); },
+     [](TConfigFrm& f, int v) { f.TrackBar1->Position = v; }, nullptr},
+    {"Mat-Speed", SettingKey::Integer, 25, [](const TConfigFrm& f) { return int(f.SpeedBar->Position); },
+     [](TConfigFrm& f, int v) { f.SpeedBar->Position = v; }, nullptr},
+    {"VortexSize", SettingKey::Integer, 30, [](const TConfigFrm& f) { return int(f.VSizeBar->Position); },
+     [](TConfigFrm& f, int v) {
+         f.VSizeBar->Position = v;
+         LoadedVortexSize = f.VSizeBar->Position;
+     },
+     nullptr},
+    {"SolidVortexSize", SettingKey::Integer, 30, [](const TConfigFrm& f) { return int(f.VSizeBar2->Position); },
+     [](TConfigFrm& f, int v) { f.VSizeBar2->Position = v; }, nullptr},
+    {"Scattered", SettingKey::Boolean, 1, [](const TConfigFrm& f) { return int(f.Scattered->Checked.get()); },
+     [](TConfigFrm& f, int v) { f.Scattered->Checked = v != 0; }, nullptr},
+    {"IncludeSV", SettingKey::Boolean, 1, [](const TConfigFrm& f) { return int(f.IncludeSV->Checked.get()); },
+     [](TConfigFrm& f, int v) { f.IncludeSV->Checked = v != 0; }, nullptr},
+    {"Sound", SettingKey::Boolean, 1, [](const TConfigFrm& f) { return int(f.SoundBox->Checked.get()); },
+     [](TConfigFrm& f, int v) {
+         f.SoundBox->Checked = v != 0;
+         SoundEnabled = f.SoundBox->Checked;
+     },
+     nullptr},
+    {"Volume", SettingKey::Boolean, 1, [](const TConfigFrm& f) { return int(f.VolBox->Checked.get()); },
+     [](TConfigFrm& f, int v) {
+         f.VolBox->Checked = v != 0;
+         VolumeEffectsEnabled = f.VolBox->Checked;
+     },
+     nullptr},
+    // Keys with no control: kept as they are from load to save.
+    {"PixelSize", SettingKey::Integer, 0, [](const TConfigFrm&) { return int(Settings.PixelSize); },
+     [](TConfigFrm&, int v) { Settings.PixelSize = v >= 1 && v <= 4 ? v : 0; }, nullptr},
+    {"DesktopPicture", SettingKey::Text, 0, nullptr, nullptr, &SettingsValues::DesktopPicture},
+};
+
+void LoadKey(const TMemIniFile& ini, const SettingKey& k, TConfigFrm& f) {
+    switch (k.form) {
+    case SettingKey::Integer: k.set(f, ini.ReadInteger(kSection, k.name, k.def)); break;
+    case SettingKey::Boolean: k.set(f, ini.ReadBool(kSection, k.name, k.def != 0)); break;
+    case SettingKey::Text: Settings.*k.text = ini.ReadString(kSection, k.name, ""); break;
+    }
+}
+
+void SaveKey(TMemIniFile& ini, const SettingKey& k, const TConfigFrm& f) {
+    switch (k.form) {
+    case SettingKey::Integer: ini.WriteInteger(kSection, k.name, k.get(f)); break;
+    case SettingKey::Boolean: ini.WriteBool(kSection, k.name, k.get(f) != 0); break;
+    case SettingKey::Text: ini.WriteString(kSection, k.name, Settings.*k.text); break;
+    }
 }
 
 }  // namespace
@@ -45,25 +118,16 @@ int ChooseSceneHero() {
 
 void LoadSettings() {
     TConfigFrm* f = ConfigFrm;
-    TIniFile ini(SettingsFilePath(kSettingsFile));
+    TMemIniFile ini(SettingsFilePath(kSettingsFile));
+    if (!ini.ReadProblem().empty()) {
+        // Not an error for the saver: it runs on the defaults, and says why.
+        std::fprintf(stderr, "zendrikss: not reading the settings file %s: %s; using the defaults\n",
+                     ini.FileName().c_str(), ini.ReadProblem().c_str());
+        TraceEvent("settings.read", {F("file", ini.FileName()), F("ok", false), F("error", ini.ReadProblem())});
+    }
     srand(TimeSeed());
 
-    f->Oskel->ItemIndex = ListIndex(ini, "Oskel", f->Oskel, 0);
-    f->Type1->ItemIndex = ListIndex(ini, "Type", f->Type1, 4);
-    f->Shape1->BrushColor = TColor(ini.ReadInteger(kSection, "Color1", 16777215));
-    f->Shape2->BrushColor = TColor(ini.ReadInteger(kSection, "Color2", 8388608));
-    f->MusicBox->Checked = ini.ReadInteger(kSection, "Music", 1) != 0;
-    f->TrackBar1->Position = ini.ReadInteger(kSection, "Theme", 4);
-    f->SpeedBar->Position = ini.ReadInteger(kSection, "Mat-Speed", 25);
-    f->VSizeBar->Position = ini.ReadInteger(kSection, "VortexSize", 30);
-    LoadedVortexSize = f->VSizeBar->Position;
-    f->VSizeBar2->Position = ini.ReadInteger(kSection, "SolidVortexSize", 30);
-    f->Scattered->Checked = ini.ReadBool(kSection, "Scattered", true);
-    f->IncludeSV->Checked = ini.ReadBool(kSection, "IncludeSV", true);
-    f->SoundBox->Checked = ini.ReadBool(kSection, "Sound", true);
-    SoundEnabled = f->SoundBox->Checked;
-    f->VolBox->Checked = ini.ReadBool(kSection, "Volume", true);
-    VolumeEffectsEnabled = f->VolBox->Checked;
+    for (const SettingKey& k : kKeys) LoadKey(ini, k, *f);
 
     if (!SoundEnabled) VolumeEffectsEnabled = false;
     if (VolumeEffectsEnabled) InitialWaveVolume = GetWaveVolume();
@@ -76,20 +140,10 @@ void LoadSettings() {
     f->UpdateTypeControls();
 }
 
+// All keys in one replacement of the file: a save that fails leaves the old
+// file whole.
 void SaveSettings() {
-    TConfigFrm* f = ConfigFrm;
-    TIniFile ini(SettingsFilePath(kSettingsFile));
-    ini.WriteInteger(kSection, "Oskel", f->Oskel->ItemIndex);
-    ini.WriteInteger(kSection, "Type", f->Type1->ItemIndex);
-    ini.WriteInteger(kSection, "Color1", int(f->Shape1->BrushColor.get()));
-    ini.WriteInteger(kSection, "Color2", int(f->Shape2->BrushColor.get()));
-    ini.WriteBool(kSection, "Music", f->MusicBox->Checked);
-    ini.WriteInteger(kSection, "Theme", f->TrackBar1->Position);
-    ini.WriteInteger(kSection, "Mat-Speed", f->SpeedBar->Position);
-    ini.WriteInteger(kSection, "VortexSize", f->VSizeBar->Position);
-    ini.WriteInteger(kSection, "SolidVortexSize", f->VSizeBar2->Position);
-    ini.WriteBool(kSection, "Scattered", f->Scattered->Checked);
-    ini.WriteBool(kSection, "IncludeSV", f->IncludeSV->Checked);
-    ini.WriteBool(kSection, "Sound", f->SoundBox->Checked);
-    ini.WriteBool(kSection, "Volume", f->VolBox->Checked);
+    TMemIniFile ini(SettingsFilePath(kSettingsFile));
+    for (const SettingKey& k : kKeys) SaveKey(ini, k, *ConfigFrm);
+    ini.UpdateFile();
 }

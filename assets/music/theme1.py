@@ -2,17 +2,19 @@
 chord over D). Warm pad, a harp twinkling through the chords, a vibraphone
 tune that floats above, a fretless bass, and hushed cymbals and shaker.
 
-Form: intro (4 bars), A (8), B (8), A' (8), outro (4).
+Form: intro (1 bar), B (8), A (8), A' (8), outro (4). Every flight starts
+the theme from its top, so it opens with its widest part, the B tune, with
+the whole band in from the first bar.
 """
 from score import Note, Song, chord_bass, chord_pitches
 
 CHORDS = (
     # intro
-    "Dmaj7 | E/D | Dmaj7 | E/D |"
-    # A
-    "Dmaj7 | E/D | Bm7 | Gmaj7 | Dmaj7 | E/D | Bm7 | A7sus4 - A - |"
+    "Dmaj7 |"
     # B
     "Gmaj7 | F#m7 | Em7 | Bm7 | Gmaj7 | A/G | F#m7 - B7 - | Em7 - A7sus4 - |"
+    # A
+    "Dmaj7 | E/D | Bm7 | Gmaj7 | Dmaj7 | E/D | Bm7 | A7sus4 - A - |"
     # A'
     "Dmaj7 | E/D | Bm7 | Gmaj7 | Em7 | A7sus4 | Dmaj7 | E/D |"
     # outro
@@ -20,14 +22,14 @@ CHORDS = (
 )
 
 MELODY = (
-    # intro: the pad alone
-    "r:w | r:w | r:w | r:w |"
+    # intro: a lead-in to the high B
+    "@84 r:h D5:q F#5:q |"
+    # B: high and wide, then home through B7 and A
+    "@92 B5:h. A5:q | F#5:h E5:q C#5:q | D5:h. E5:q | F#5:w |"
+    "G5:q F#5:q D5:h | E5:h. C#5:q | C#5:h D#5:h | E5:h D5:h |"
     # A: a rising call and a falling answer
     "@84 r:q A4:q F#5:h | E5:h. B4:q | D5:h C#5:q B4:q | F#5:w |"
     "r:q A4:q A5:h | G#5:h F#5:q E5:q | F#5:h. D5:q | E5:h C#5:h |"
-    # B: higher and wider, then home through B7 and A
-    "@90 B5:h. A5:q | F#5:h E5:q C#5:q | D5:h. E5:q | F#5:w |"
-    "G5:q F#5:q D5:h | E5:h. C#5:q | C#5:h D#5:h | E5:h D5:h |"
     # A': the call again, reaching further, settling on F#
     "@86 r:q A4:q F#5:q A5:q | B5:h G#5:q E5:q | F#5:h D5:q B4:q | D5:q E5:q F#5:h |"
     "G5:h. F#5:q | E5:h D5:q E5:q | F#5:w~ | F#5:h E5:h |"
@@ -36,8 +38,9 @@ MELODY = (
 )
 
 DRUMS = (
-    "@64 triangle:w | r:w | @56 triangle:w | r:w |"
-    + "@72 softkick+ride:q @56 shaker:e shaker:e @62 ride:q @56 shaker:e shaker:e |" * 8
+    "@64 triangle:h @56 shaker:q shaker:q |"
+    + "@66 crash+softkick:q @56 shaker:e shaker:e @62 ride:q @56 shaker:e shaker:e |"
+    + "@72 softkick+ride:q @56 shaker:e shaker:e @62 ride:q @56 shaker:e shaker:e |" * 7
     + "@56 bell+softkick:q @56 shaker:e shaker:e @62 ride:q @56 shaker:e shaker:e |"
     + "@72 softkick+ride:q @56 shaker:e shaker:e @62 ride:q @56 shaker:e shaker:e |" * 7
     + "@62 crash+softkick:q @56 shaker:e shaker:e @62 ride:q @56 shaker:e shaker:e |"
@@ -51,9 +54,7 @@ def pad(start, length, symbol, bar):
 
 
 def harp(start, length, symbol, bar):
-    """Chord tones rising then falling in eighths, from the intro's end on."""
-    if bar < 3:
-        return []
+    """Chord tones rising then falling in eighths."""
     tones = chord_pitches(symbol, 62)
     line = tones + [tones[0] + 12] + list(reversed(tones[1:]))
     count = int(length / 0.5)
@@ -72,5 +73,5 @@ def song():
     s.accompaniment("Harp", 3, 46, CHORDS, harp, volume=70, pan=84, reverb=80)
     s.accompaniment("Fretless bass", 2, 35, CHORDS, bass, volume=92, reverb=40)
     s.voice("Percussion", 9, 0, DRUMS, volume=80, reverb=70)
-    s.slow_to(30 * 4, 56)
+    s.slow_to(27 * 4, 56)
     return s

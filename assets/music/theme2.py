@@ -3,7 +3,8 @@ brass off-beats, tuba on the strong beats, snare and bass drum; a gentler
 trio in F for French horn, then the tune returns with glockenspiel.
 
 Form: fanfare (4 bars), A (16), B in A minor (8), A2 (8), trio (16),
-A (8), coda (4).
+A (8), coda (4). The fanfare and the tune with bells open it, the part every
+flight plays.
 """
 from score import Note, Song, chord_bass, chord_pitches, chord_root
 
@@ -42,7 +43,10 @@ TRIO = ("@84 A4:h. C5:q | F5:h. E5:q | D5:q C5:q Bb4:q G4:q | C5:w |"
         "A4:q C5:q F5:q A5:q | G5:h. E5:q | F5:w | r:w |")
 HORN = "r:w |" * 36 + TRIO + "r:w |" * 12
 
-GLOCKENSPIEL = "r:w |" * 52 + A1.replace("@92", "@70") + CODA.replace("@100", "@74")
+# The bells double the tune's first and last statements: every flight starts
+# the theme from its top, so the opening carries the brightest sound.
+GLOCKENSPIEL = ("r:w |" * 4 + A1.replace("@92", "@64") + "r:w |" * 40 + A1.replace("@92", "@70")
+                + CODA.replace("@100", "@74"))
 
 MARCH_BAR = "@96 kick+snare:e @58 snare:s snare:s @70 snare:e snare:e @90 kick+snare:e @58 snare:s snare:s @70 snare:e snare:e |"
 CRASH_BAR = "@104 crash+kick+snare:e @58 snare:s snare:s @70 snare:e snare:e @90 kick+snare:e @58 snare:s snare:s @70 snare:e snare:e |"
@@ -95,11 +99,11 @@ def tuba(start, length, symbol, bar):
 
 def song():
     s = Song("Outward Bound", tempo=116, meter=(4, 4), key=(0, False))
-    s.voice("Trumpet", 0, 56, TRUMPET, gate=0.9, volume=110, pan=60, reverb=45)
+    s.voice("Trumpet", 0, 56, TRUMPET, gate=0.9, volume=104, pan=60, reverb=45)
     s.accompaniment("Brass", 1, 61, CHORDS, offbeats, volume=86, pan=80, reverb=45)
     s.accompaniment("Tuba", 2, 58, CHORDS, tuba, volume=100, pan=56, reverb=35)
     s.voice("French horn", 4, 60, HORN, gate=0.95, volume=108, pan=44, reverb=55)
     s.voice("Glockenspiel", 3, 9, GLOCKENSPIEL, gate=0.9, volume=80, pan=90, reverb=50)
-    s.voice("Drums", 9, 0, DRUMS, volume=96, reverb=35)
+    s.voice("Drums", 9, 0, DRUMS, volume=84, reverb=35)
     s.slow_to(62 * 4, 100)
     return s

@@ -3,29 +3,32 @@ A plucked bass ostinato and a heartbeat on the low tom, tremolo strings
 underneath, an oboe tune with the raised seventh (D sharp) and a flat
 second (F) for unease, voices joining in the middle.
 
-Form: intro (4 bars), A (8), B (8), A' (8), coda (4).
+Form: intro (2 bars), A' (8), B (8), A (8), coda (4). Every flight starts
+the theme from its top, so the tune comes in after two bars of the
+heartbeat, in its highest form and with the voices, and the plainer A
+answers later.
 """
 from score import Note, Song, chord_pitches, chord_root
 
 CHORDS = (
-    "Em | Em | Cmaj7 | B7 |"  # intro
-    "Em | Em | Am | Am | C | B7 | Em | B7 |"  # A
-    "Am | Em | F | B7 | C | Am | F#m7b5 | B7 |"  # B
+    "Em | B7 |"  # intro
     "Em | Em | Am | Am | C | F | B7 | Em |"  # A'
+    "Am | Em | F | B7 | C | Am | F#m7b5 | B7 |"  # B
+    "Em | Em | Am | Am | C | B7 | Em | B7 |"  # A
     "Em | C | B7 | Em |"  # coda
 )
 
 OBOE = (
-    "r:w | r:w | r:w | r:w |"
-    # A: rising from the fifth, sinking back to the dominant
-    "@78 r:q B4:q E5:q F#5:q | G5:h. F#5:e E5:e | C5:h. B4:q | A4:w |"
-    "E5:q. F#5:e G5:q E5:q | D#5:h F#5:h | E5:q B4:q G4:q B4:q | A4:h. r:q |"
-    # B: higher, pressing, the F natural darkening it
+    "r:w | r:h. B4:q |"
+    # A': rising from the fifth to the high C, to a close on E
+    "@86 E5:q B4:q E5:q G5:q | B5:h. A5:e G5:e | C6:h. B5:q | A5:w |"
+    "G5:q. F#5:e E5:q G5:q | F5:h. E5:q | D#5:q E5:q F#5:q A5:q | G5:h E5:h |"
+    # B: pressing, the F natural darkening it
     "@88 A5:h. G5:e F#5:e | G5:h B4:h | A5:q. G5:e F5:q E5:q | D#5:w |"
     "G5:q. A5:e B5:q G5:q | C6:h. B5:q | A5:q G5:q F#5:q E5:q | D#5:h. B4:q |"
-    # A': the tune an octave's reach higher, to a close on E
-    "@82 E5:q B4:q E5:q G5:q | B5:h. A5:e G5:e | C6:h. B5:q | A5:w |"
-    "G5:q. F#5:e E5:q G5:q | F5:h. E5:q | D#5:q E5:q F#5:q A5:q | G5:h E5:h |"
+    # A: the tune lower and plainer, sinking back to the dominant
+    "@78 r:q B4:q E5:q F#5:q | G5:h. F#5:e E5:e | C5:h. B4:q | A4:w |"
+    "E5:q. F#5:e G5:q E5:q | D#5:h F#5:h | E5:q B4:q G4:q B4:q | A4:h. r:q |"
     # coda: the opening figure once more, fading
     "@70 r:q B4:q E5:q F#5:q | G5:w | F#5:h D#5:h | E5:w |"
 )
@@ -37,8 +40,8 @@ OPEN_A = "@62 ride2+tom1:e @66 tom1:e @44 cabasa:e cabasa:e @54 stick:e @44 caba
 OPEN_B = "@70 crash+tom1:e @72 tom1:e @50 cabasa:e @64 tom3:e @58 stick:e @50 cabasa:e @68 tom3:e @64 tom2:e |"
 
 DRUMS = (
-    HEART * 4
-    + OPEN_A + A_BAR * 7
+    HEART * 2
+    + OPEN_B.replace("crash", "ride2") + B_BAR * 7
     + OPEN_B + B_BAR * 6 + "@90 tom3:e tom3:e tom2:e tom2:e tom1:e tom1:e tom1:e tom1:e |"
     + OPEN_A + A_BAR * 7
     + HEART * 3 + "@84 tom1:q r:q r:h |"
@@ -48,7 +51,7 @@ DRUMS = (
 def ostinato(start, length, symbol, bar):
     """Plucked eighths: root, root, fifth, root, third, root, fifth, root."""
     root, third, fifth = chord_pitches(symbol, chord_root(symbol, 40))[:3]
-    if bar == 31:
+    if bar == 29:
         return [Note(start, length, root, 90, 0.9)]
     figure = [root, root, fifth, root, third, root, fifth, root]
     return [Note(start + 0.5 * k, 0.5, figure[k % 8], 92 if k % 4 == 0 else 72, 0.6)
@@ -56,13 +59,13 @@ def ostinato(start, length, symbol, bar):
 
 
 def tremolo(start, length, symbol, bar):
-    velocity = 56 if bar < 12 else 70 if bar < 20 else 62
+    velocity = 56 if bar < 2 else 66 if bar < 10 else 70 if bar < 18 else 58
     return [Note(start, length, p, velocity, 1.0) for p in chord_pitches(symbol, 52)]
 
 
 def voices(start, length, symbol, bar):
-    """Voices over B and A' only, high and soft."""
-    if not 12 <= bar < 28:
+    """Voices over A' and B only, high and soft."""
+    if not 2 <= bar < 18:
         return []
     return [Note(start, length, p, 54, 1.0) for p in chord_pitches(symbol, 64)]
 
@@ -74,5 +77,5 @@ def song():
     s.accompaniment("Voices", 3, 53, CHORDS, voices, volume=74, pan=40, reverb=90)
     s.accompaniment("Plucked bass", 2, 32, CHORDS, ostinato, volume=100, pan=64, reverb=40)
     s.voice("Percussion", 9, 0, DRUMS, volume=92, reverb=60)
-    s.slow_to(28 * 4, 68)
+    s.slow_to(26 * 4, 68)
     return s

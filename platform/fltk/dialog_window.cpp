@@ -102,6 +102,7 @@ public:
 
 private:
     void Add(Fl_Widget* widget, std::function<bool()> follow);
+    class WidgetMaker;
     void AddControl(TControl* c);
     void AddImage(TImage* image, TControl* parent);
     // Place, visibility, enabled state and caption; true when any changed.
@@ -191,68 +192,98 @@ bool DialogView::FollowCommon(Fl_Widget* w, const TControl* c, std::string& capt
     return changed;
 }
 
-void DialogView::AddControl(TControl* c) {
-    captions_.push_back(std::make_unique<std::string>("\x01"));  // differs from any caption
-    std::string& caption = *captions_.back();
-    const int x = AbsoluteLeft(c), y = AbsoluteTop(c), w = c->Width, h = c->Height;
+// Makes the widget of one control and the function that keeps it up to
+// date. The control's own class picks the Visit (TControl::Accept).
+class DialogView::WidgetMaker : public ControlVisitor {
+public:
+    WidgetMaker(DialogView* view, TControl* c, std::string& caption)
+        : view_(view), caption_(caption), x(AbsoluteLeft(c)), y(AbsoluteTop(c)), w(c->Width), h(c->Height) {}
 
-    if (auto* tabs = dynamic_cast<TTabControl*>(c)) {
+    void Visit(TTabControl& control) override {
+        DialogView* view = view_;
+        std::string& caption = caption_;
+        TTabControl* tabs = &control;
         auto* strip = new TabStrip(x, y, w, h);
         strip->tabs = tabs->Tabs;
         strip->labelsize(kFontSize);
-        strip->onSelect = [this, tabs](int i) { User([tabs, i] { tabs->UserSelect(i); }); };
-        Add(strip, [this, strip, tabs, &caption] {
-            bool changed = FollowCommon(strip, tabs, caption, false);
+        strip->onSelect = [view, tabs](int i) { view->User([tabs, i] { tabs->UserSelect(i); }); };
+        view->Add(strip, [view, strip, tabs, &caption] {
+            bool changed = view->FollowCommon(strip, tabs, caption, false);
             if (strip->selected != tabs->TabIndex) {
                 strip->selected = tabs->TabIndex;
                 changed = true;
             }
             return changed;
         });
-    } else if (auto* group = dynamic_cast<TGroupBox*>(c)) {
+    }
+
+    void Visit(TGroupBox& control) override {
+        DialogView* view = view_;
+        std::string& caption = caption_;
+        TGroupBox* group = &control;
         auto* frame = new GroupFrame(x, y, w, h);
-        Add(frame, [this, frame, group, &caption] { return FollowCommon(frame, group, caption); });
-    } else if (auto* combo = dynamic_cast<TComboBox*>(c)) {
+        view->Add(frame, [view, frame, group, &caption] { return view->FollowCommon(frame, group, caption); });
+    }
+
+    void Visit(TComboBox& control) override {
+        DialogView* view = view_;
+        std::string& caption = caption_;
+        TComboBox* combo = &control;
         auto* choice = new Fl_Choice(x, y, w, h);
         choice->textsize(kFontSize);
         for (const std::string& item : combo->Items) choice->add(item.c_str(), 0, nullptr, nullptr, 0);
-        Callback(choice, [choice, combo] { combo->UserSelect(choice->value()); });
-        Add(choice, [this, choice, combo, &caption] {
-            bool changed = FollowCommon(choice, combo, caption, false);
+        view->Callback(choice, [choice, combo] { combo->UserSelect(choice->value()); });
+        view->Add(choice, [view, choice, combo, &caption] {
+            bool changed = view->FollowCommon(choice, combo, caption, false);
             if (choice->value() != combo->ItemIndex) {
                 choice->value(combo->ItemIndex);
                 changed = true;
             }
             return changed;
         });
-    } else if (auto* check = dynamic_cast<TCheckBox*>(c)) {
+    }
+
+    void Visit(TCheckBox& control) override {
+        DialogView* view = view_;
+        std::string& caption = caption_;
+        TCheckBox* check = &control;
         auto* button = new Fl_Check_Button(x, y, w, h);
         // Opaque, so a box that sits on a frame's edge hides the line.
         button->box(FL_FLAT_BOX);
-        Callback(button, [check] { check->UserToggle(); });
-        Add(button, [this, button, check, &caption] {
-            bool changed = FollowCommon(button, check, caption);
+        view->Callback(button, [check] { check->UserToggle(); });
+        view->Add(button, [view, button, check, &caption] {
+            bool changed = view->FollowCommon(button, check, caption);
             if (bool(button->value()) != check->Checked) {
                 button->value(check->Checked);
                 changed = true;
             }
             return changed;
         });
-    } else if (auto* track = dynamic_cast<TTrackBar*>(c)) {
+    }
+
+    void Visit(TTrackBar& control) override {
+        DialogView* view = view_;
+        std::string& caption = caption_;
+        TTrackBar* track = &control;
         auto* slider = new TickSlider(x, y, w, h);
         slider->bounds(track->Min, track->Max);
         slider->step(1);
         slider->frequency = track->Frequency;
-        Callback(slider, [slider, track] { track->Position = int(slider->value()); });
-        Add(slider, [this, slider, track, &caption] {
-            bool changed = FollowCommon(slider, track, caption, false);
+        view->Callback(slider, [slider, track] { track->Position = int(slider->value()); });
+        view->Add(slider, [view, slider, track, &caption] {
+            bool changed = view->FollowCommon(slider, track, caption, false);
             if (int(slider->value()) != track->Position) {
                 slider->value(track->Position);
                 changed = true;
             }
             return changed;
         });
-    } else if (auto* scroll = dynamic_cast<TScrollBar*>(c)) {
+    }
+
+    void Visit(TScrollBar& control) override {
+        DialogView* view = view_;
+        std::string& caption = caption_;
+        TScrollBar* scroll = &control;
         auto* bar = new Fl_Scrollbar(x, y, w, h);
         bar->type(FL_HORIZONTAL);
         bar->bounds(scroll->Min, scroll->Max);
@@ -260,39 +291,49 @@ void DialogView::AddControl(TControl* c) {
         bar->linesize(scroll->SmallChange);
         // A thumb about as wide as the bar is high.
         if (w > 3 * h) bar->slider_size(double(h) / (w - 2 * h));
-        Callback(bar, [bar, scroll] { scroll->Position = bar->value(); });
-        Add(bar, [this, bar, scroll, &caption] {
-            bool changed = FollowCommon(bar, scroll, caption, false);
+        view->Callback(bar, [bar, scroll] { scroll->Position = bar->value(); });
+        view->Add(bar, [view, bar, scroll, &caption] {
+            bool changed = view->FollowCommon(bar, scroll, caption, false);
             if (bar->value() != scroll->Position) {
                 bar->value(scroll->Position);
                 changed = true;
             }
             return changed;
         });
-    } else if (auto* shape = dynamic_cast<TShape*>(c)) {
+    }
+
+    void Visit(TShape& control) override {
+        DialogView* view = view_;
+        std::string& caption = caption_;
+        TShape* shape = &control;
         auto* box = new ShapeBox(x, y, w, h);
-        box->onMouseUp = [this, shape] {
-            User([shape] {
+        box->onMouseUp = [view, shape] {
+            view->User([shape] {
                 if (shape->OnMouseUp) shape->OnMouseUp();
             });
         };
-        Add(box, [this, box, shape, &caption] {
-            bool changed = FollowCommon(box, shape, caption, false);
+        view->Add(box, [view, box, shape, &caption] {
+            bool changed = view->FollowCommon(box, shape, caption, false);
             if (box->colour != shape->BrushColor) {
                 box->colour = shape->BrushColor;
                 changed = true;
             }
             return changed;
         });
-    } else if (auto* memo = dynamic_cast<TMemo*>(c)) {
+    }
+
+    void Visit(TMemo& control) override {
+        DialogView* view = view_;
+        std::string& caption = caption_;
+        TMemo* memo = &control;
         auto* browser = new Fl_Browser(x, y, w, h);
         browser->type(FL_NORMAL_BROWSER);  // nothing to select: the text is read-only
         browser->textsize(kFontSize);
         browser->color(FL_BACKGROUND_COLOR);
         browser->has_scrollbar(Fl_Browser_::VERTICAL_ALWAYS);
         auto lines = std::make_shared<std::vector<std::string>>();
-        Add(browser, [this, browser, memo, lines, &caption] {
-            bool changed = FollowCommon(browser, memo, caption, false);
+        view->Add(browser, [view, browser, memo, lines, &caption] {
+            bool changed = view->FollowCommon(browser, memo, caption, false);
             if (*lines != memo->Lines) {
                 *lines = memo->Lines;
                 browser->clear();
@@ -302,17 +343,22 @@ void DialogView::AddControl(TControl* c) {
             }
             return changed;
         });
-    } else if (auto* bitBtn = dynamic_cast<TBitBtn*>(c)) {
+    }
+
+    void Visit(TBitBtn& control) override {
+        DialogView* view = view_;
+        std::string& caption = caption_;
+        TBitBtn* bitBtn = &control;
         auto* button = new Fl_Button(x, y, w, h);
         if (auto glyph = LoadGlyph(bitBtn->GlyphResource)) {
             button->image(glyph->normalImage.get());
             button->deimage(glyph->disabledImage.get());
             button->align(FL_ALIGN_IMAGE_NEXT_TO_TEXT);
-            glyphs_.push_back(std::move(glyph));
+            view->glyphs_.push_back(std::move(glyph));
         }
-        Callback(button, [bitBtn] { bitBtn->Click(); });
-        Add(button, [this, button, bitBtn, &caption] {
-            bool changed = FollowCommon(button, bitBtn, caption, false);
+        view->Callback(button, [bitBtn] { bitBtn->Click(); });
+        view->Add(button, [view, button, bitBtn, &caption] {
+            bool changed = view->FollowCommon(button, bitBtn, caption, false);
             if (caption != bitBtn->Caption.get()) {
                 caption = bitBtn->Caption.get();
                 // A space keeps the text off the glyph beside it.
@@ -321,15 +367,28 @@ void DialogView::AddControl(TControl* c) {
             }
             return changed;
         });
-    } else if (auto* plain = dynamic_cast<TButton*>(c)) {
+    }
+
+    void Visit(TButton& control) override {
+        DialogView* view = view_;
+        std::string& caption = caption_;
+        TButton* plain = &control;
         auto* button = new Fl_Button(x, y, w, h);
         if (plain->Default) {
             button->shortcut(FL_Enter);
-            defaultButton_ = button;
+            view->defaultButton_ = button;
         }
-        Callback(button, [plain] { plain->Click(); });
-        Add(button, [this, button, plain, &caption] { return FollowCommon(button, plain, caption); });
-    } else {
+        view->Callback(button, [plain] { plain->Click(); });
+        view->Add(button, [view, button, plain, &caption] { return view->FollowCommon(button, plain, caption); });
+    }
+
+    void Visit(TLabel& c) override { CaptionOnly(&c); }
+    void Visit(TControl& c) override { CaptionOnly(&c); }
+
+private:
+    void CaptionOnly(TControl* c) {
+        DialogView* view = view_;
+        std::string& caption = caption_;
         // Labels, and anything else that only shows its caption: as wide as
         // the caption and painted in the face colour, over whatever is below.
         // The text starts at the control's left edge, as the layout places
@@ -338,10 +397,21 @@ void DialogView::AddControl(TControl* c) {
         auto* box = new Fl_Box(x, y, w, h);
         box->box(FL_FLAT_BOX);
         box->align(FL_ALIGN_TOP | FL_ALIGN_INSIDE);
-        Add(box, [this, box, c, &caption] {
-            return FollowCommon(box, c, caption, true, TextWidth(c->Caption.get(), box->labelfont(), box->labelsize()));
+        view->Add(box, [view, box, c, &caption] {
+            const int width = TextWidth(c->Caption.get(), box->labelfont(), box->labelsize());
+            return view->FollowCommon(box, c, caption, true, width);
         });
     }
+
+    DialogView* view_;
+    std::string& caption_;  // the caption the widget shows now
+    const int x, y, w, h;
+};
+
+void DialogView::AddControl(TControl* c) {
+    captions_.push_back(std::make_unique<std::string>("\x01"));  // differs from any caption
+    WidgetMaker maker(this, c, *captions_.back());
+    c->Accept(maker);
 }
 
 void DialogView::AddImage(TImage* image, TControl* parent) {

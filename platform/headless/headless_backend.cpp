@@ -1,8 +1,11 @@
 // The backend without a display: a virtual clock, cursor and screen. The
 // clock jumps straight to the next due timer, or follows the wall clock with
-// --realtime.
+// --realtime. With the presenting check it keeps a screen of its own, built
+// only from what the loop presents, as a real window would show it.
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 
 #include "platform/backend.h"
@@ -23,6 +26,7 @@ public:
         : realtime_(options.realtime),
           width_(options.screenWidth),
           height_(options.screenHeight),
+          checkPresenting_(options.checkPresenting),
           start_(std::chrono::steady_clock::now()) {
         active = this;
     }
@@ -39,6 +43,8 @@ public:
     }
 
     void WaitEvents(std::int64_t deadline) override {
+        // Every pass ends here, whether it presented or not.
+        if (checkPresenting_) ComparePresented(ShownForm());
         if (LoopHasWork()) return;
         std::unique_lock<std::mutex> lock(mutex_);
         if (woken_) {
@@ -65,8 +71,58 @@ public:
         cv_.notify_all();
     }
 
-    void Present(TForm*, const std::vector<TRect>&, bool) override {}
-    bool WantsRects() const override { return false; }
+    void Present(TForm* top, const std::vector<TRect>& rects, bool whole) override {
+        if (!checkPresenting_) return;
+        if (!top) {
+            presentedForm_ = nullptr;
+            return;
+        }
+        const TBitmap& form = *top->Surface();
+        if (whole || top != presentedForm_ || presented_.Width() != form.Width() ||
+            presented_.Height() != form.Height()) {
+            presented_.Assign(form);
+            presentedForm_ = top;
+        } else {
+            for (const TRect& r : rects) CopyPresented(form, r);
+        }
+        ComparePresented(top);
+    }
+    bool WantsRects() const override { return checkPresenting_; }
+
+    // Each pixel where the presented screen and the form differ was changed
+    // without being reported: traced once, then the screen takes the form.
+    void ComparePresented(TForm* top) {
+        if (!top || top != presentedForm_) return;
+        const TBitmap& form = *top->Surface();
+        if (presented_.Width() != form.Width() || presented_.Height() != form.Height()) return;
+        const int w = form.Width(), h = form.Height();
+        int left = w, top_ = h, right = -1, bottom = -1, count = 0;
+        for (int y = 0; y < h; ++y) {
+            const TColor* a = form.ScanLine(y);
+            const TColor* b = presented_.ScanLine(y);
+            if (std::memcmp(a, b, sizeof(TColor) * std::size_t(w)) == 0) continue;
+            for (int x = 0; x < w; ++x) {
+                if (a[x] == b[x]) continue;
+                ++count;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top_ = std::min(top_, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        if (!count) return;
+        TraceEvent("present.miss", {F("form", top->Name), F("left", left), F("top", top_), F("right", right + 1),
+                                    F("bottom", bottom + 1), F("pixels", count)});
+        presented_.Assign(form);
+    }
+
+    void CopyPresented(const TBitmap& form, const TRect& r) {
+        const int left = std::max(0, r.Left), right = std::min(form.Width(), r.Right);
+        const int top = std::max(0, r.Top), bottom = std::min(form.Height(), r.Bottom);
+        if (left >= right) return;
+        for (int y = top; y < bottom; ++y)
+            std::memcpy(presented_.ScanLine(y) + left, form.ScanLine(y) + left, sizeof(TColor) * std::size_t(right - left));
+    }
 
     int ScreenWidth() override { return width_; }
     int ScreenHeight() override { return height_; }
@@ -97,6 +153,9 @@ public:
     int width_, height_;
     TPoint cursor_{};
     bool setCursorFails_ = false;
+    bool checkPresenting_ = false;
+    TBitmap presented_;                    // the screen as presented
+    const TForm* presentedForm_ = nullptr;  // compared only
     std::unique_ptr<TBitmap> desktop_;
     std::chrono::steady_clock::time_point start_;
     std::mutex mutex_;
@@ -184,6 +243,13 @@ void SetDesktopPicture(const TBitmap& picture) {
 }
 
 void SetCursorPosFails(bool fails) { Active().setCursorFails_ = fails; }
+
+void CheckPresenting(bool on) {
+    HeadlessBackend& backend = Active();
+    backend.checkPresenting_ = on;
+    backend.presentedForm_ = nullptr;  // the next present is whole
+    RepaintRequested();
+}
 
 // FailEffects and FailMusic live with the headless audio (audio_headless.cpp).
 

@@ -181,6 +181,29 @@ TEST_F(DialogRun, FailedSaveReportsTheErrorAndKeepsTheDialogOpen) {
     EXPECT_EQ(run.ExitCode(), 0) << run.Stderr();
 }
 
+// A read-only settings file is a failed save, whoever runs the dialog: the
+// error box comes up and the file stays as it was.
+TEST_F(DialogRun, AReadOnlySettingsFileIsAFailedSave) {
+    const std::string before = "[Tilvane Screen Saver]\r\nType=1\r\n";
+    {
+        std::ofstream(Ini(), std::ios::binary) << before;
+    }
+    std::filesystem::permissions(Ini(), std::filesystem::perms(0444));
+    Child run(dir, {"/c"}, true);
+    ASSERT_TRUE(WaitForDialog(run)) << run.Stderr();
+    int windows = VisibleWindows();
+    Click(kOkX, kOkY);
+    ASSERT_TRUE(WaitFor([&] { return VisibleWindows() > windows || !run.Running(); }));
+    Shoot("save_read_only.png");
+    ASSERT_TRUE(run.Running()) << "the dialog closed although nothing was saved";
+    EXPECT_NE(run.Stderr().find("the file is read-only"), std::string::npos) << run.Stderr();
+    Keys("Return");  // closes the error box
+    ASSERT_TRUE(WaitFor([&] { return VisibleWindows() == windows; }));
+    Click(kCancelX, kCancelY);
+    ASSERT_TRUE(run.Wait()) << "Cancel did not close the dialog";
+    EXPECT_EQ(FileText(Ini()), before);
+}
+
 TEST_F(DialogRun, ColourShapesOpenTheChooserAndCancelChangesNothing) {
     {
         std::ofstream(Ini()) << "[Tilvane Screen Saver]\nType=0\n";

@@ -329,6 +329,49 @@ TEST_F(Landing, CompanionShootsTheRobotWhichBurns) {
         for (int y = Form2->landing.ShipY + 78; y < Form2->landing.ShipY + 130; y += 3) ASSERT_NE(Form2->Canvas()->Pixel(x, y), clRed);
 }
 
+TEST_F(Landing, CompanionLeavesNoStubAtTheDoorEdge) {
+    // The companion comes out past the door's edge, the left edge of its work
+    // image. Below the ship that edge runs over the bare desktop, where its
+    // cut would leave a stub of paw or shin 1 or 2 px wide: none shows.
+    int checked = 0;
+    std::vector<std::string> stubs;
+    int whole = 0;
+    afterTick = [&] {
+        if (SceneState == 4 && SceneCountdown == 59) {
+            // Re-based, the work image's edge lies inside the companion: it
+            // stands there whole, as drawn from the door's edge.
+            ++whole;
+            TBitmap want(126, 120);
+            want.Canvas()->CopyRect(Rect(0, 0, 126, 120), Form2->Image1->Canvas(), Bounds(HeroX - 26, ShipY + 50, 126, 120));
+            Form2->ImageList3.Draw(want.Canvas(), -14, 0, 4);
+            for (int y = 0; y < 120; ++y)
+                for (int x = 0; x < 60; ++x)
+                    ASSERT_EQ(Form2->Canvas()->Pixel(HeroX - 26 + x, ShipY + 50 + y), want.Canvas()->Pixel(x, y)) << x << "," << y;
+        }
+        if (SceneState < 5 || PeepFrame >= 5 || SceneCountdown == 60) return;
+        ++checked;
+        TCanvas* screen = Form2->Canvas();
+        TCanvas* composite = Form2->Image1->Canvas();
+        TCanvas* desktop = Form2->BG->Canvas();
+        for (int y = ShipY + 50; y < ShipY + 170; ++y) {
+            // only where the edge runs over the desktop, below the ship
+            if (composite->Pixel(HeroX, y) != desktop->Pixel(HeroX, y)) continue;
+            int run = 0;
+            while (run < 3 && screen->Pixel(HeroX + run, y) != composite->Pixel(HeroX + run, y)) ++run;
+            if (run == 1 || run == 2)
+                stubs.push_back(testing::PrintToString(std::make_tuple(SceneState, PeepOffset, y - ShipY, run)));
+        }
+    };
+    for (int place = 0; place < 3; ++place) {
+        ticks.clear();
+        PlayLanding(1, 0, true, 100 + 60 * place);
+    }
+    EXPECT_GT(checked, 100);
+    EXPECT_EQ(whole, 3);
+    EXPECT_TRUE(stubs.empty()) << stubs.size() << " rows, first (state, offset, row, width) "
+                               << (stubs.empty() ? "" : stubs.front());
+}
+
 TEST_F(Landing, LeavesTheDesktopCleanWhereTheSpritesWere) {
     // Every kind of landing, over many ship places: once the ship has gone,
     // only the visitor (or its wreck) may differ from the desktop snapshot.

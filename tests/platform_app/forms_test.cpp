@@ -143,3 +143,49 @@ TEST_F(Forms, ShowExceptionReportsWithoutADisplay) {
 }
 
 }  // namespace
+
+namespace {
+
+// The presenting check itself: drawing through the canvas is reported and
+// presented; a write straight into the pixels is not, and is traced with the
+// box it covers, once.
+TEST_F(Forms, PresentingCheckTracesPixelsChangedWithoutReport) {
+    ProbeForm<1>* form = nullptr;
+    Application->CreateForm(form);
+    form->WindowState = wsMaximized;
+    form->Show();
+    headless::CheckPresenting(true);
+    int step = 0;
+    TTimer* timer = form->AddTimer("Timer1", 100, true);
+    timer->OnTimer = [&] {
+        ++step;
+        if (step == 1) form->Canvas()->SetPixel(5, 6, clWhite);  // reported
+        if (step == 2) {
+            form->Canvas()->Brush.Color = clRed;
+            form->Canvas()->FillRect(Rect(10, 10, 20, 20));  // reported
+        }
+        if (step == 3) {
+            form->Surface()->ScanLine(40)[30] = clBlue;  // not reported
+            form->Surface()->ScanLine(42)[33] = clBlue;
+        }
+    };
+    auto misses = [] {
+        std::vector<TraceRecord> found;
+        for (const TraceRecord& r : TraceLog())
+            if (r.ev == "present.miss") found.push_back(r);
+        return found;
+    };
+    headless::Advance(250);
+    EXPECT_EQ(step, 2);
+    EXPECT_TRUE(misses().empty());
+    headless::Advance(300);
+    ASSERT_EQ(misses().size(), 1u);
+    const TraceRecord miss = misses()[0];
+    EXPECT_EQ(miss.Get("form"), "\"Probe1\"");
+    EXPECT_EQ(miss.Get("left") + "," + miss.Get("top") + "," + miss.Get("right") + "," + miss.Get("bottom"),
+              "30,40,34,43");
+    EXPECT_EQ(miss.Get("pixels"), "2");
+    headless::CheckPresenting(false);
+}
+
+}  // namespace

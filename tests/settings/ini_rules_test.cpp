@@ -50,6 +50,86 @@ TEST(IniRead, FollowsTheProfileRules) {
     }
 }
 
+// The value the document holds, or "<def>" when the key counts as missing.
+std::string Value(const IniDocument& doc, const char* section, const char* key) {
+    std::string v = "<def>";
+    doc.Find(section, key, v);
+    return v;
+}
+
+// Odd bytes read as the profile functions read them: a NUL ends a value, the
+// DOS end-of-file mark is a blank, a bare name is a key with an empty value,
+// and keys before any header are the section with the empty name.
+TEST(IniRead, OddBytesReadAsTheProfileFunctionsReadThem) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string file;
+        const char* section;
+        const char* key;
+        const char* want;  // "<def>" when the key counts as missing
+    } cases[] = {
+        {"[Tilvane Screen Saver]\nType=2\x1A", S, "Type", "2"},  // a trailing Ctrl-Z
+        {"[Tilvane Screen Saver]\r\nType=2\r\n\x1A", S, "Type", "2"},
+        {"[Tilvane Screen Saver]\nType=2\x1A\x1A\nMusic=0\n", S, "Music", "0"},
+        {"[Tilvane Screen Saver]\nType=2\0junk\n"s, S, "Type", "2"},  // a NUL ends the value
+        {"[Tilvane Screen Saver]\nType=\0\n"s, S, "Type", "<def>"},
+        {"[Tilvane Screen Saver]\nA=\"x\0y\"\n"s, S, "A", "\"x"},  // cut first, quotes after
+        {"[Tilvane Screen Saver]\nTy\0pe=2\n"s, S, "Ty", "2"},       // and a name
+        {"[Tilvane Screen Saver]\nType\nType=2\n", S, "Type", "<def>"},  // a bare key hides the later one
+        {"[Tilvane Screen Saver]\n  Type  \nType=2\n", S, "Type", "<def>"},
+        {"[Tilvane Screen Saver]\nType=\nType=2\n", S, "Type", "<def>"},  // so does an empty value
+        {"A=5\n[Tilvane Screen Saver]\n", "", "A", "5"},                  // before any header
+        {"\xEF\xBB\xBF" "A=5\n", "", "A", "5"},
+    };
+    for (const Case& c : cases) {
+        IniDocument doc(c.file);
+        EXPECT_EQ(Value(doc, c.section, c.key), c.want) << "file: " << c.file;
+        EXPECT_EQ(doc.Bytes(), c.file);  // reading alone changes nothing
+    }
+}
+
+// The UTF-16 files the profile functions read: decoded for reading, and
+// written back in UTF-16 with every other unit as it was.
+std::string Utf16(const std::u16string& text) {
+    std::string out = "\xFF\xFE";
+    for (char16_t u : text) {
+        out += char(u & 0xFF);
+        out += char(u >> 8);
+    }
+    return out;
+}
+
+TEST(IniUtf16, ReadsAndWritesBackInUtf16) {
+    using namespace std::string_literals;
+    struct Case {
+        std::u16string before;
+        const char* key;
+        const char* want;
+        std::u16string after;  // once key is set to 9
+    } cases[] = {
+        {u"[Tilvane Screen Saver]\r\nType=2\r\n", "Type", "2", u"[Tilvane Screen Saver]\r\nType=9\r\n"},
+        {u"; \u00e9t\u00e9 \U0001F600\r\n[Tilvane Screen Saver]\r\nMusic=0\r\n", "Music", "0",
+         u"; \u00e9t\u00e9 \U0001F600\r\n[Tilvane Screen Saver]\r\nMusic=9\r\n"},
+        {u"[Tilvane Screen Saver]\nA=1\n", "Type", "<def>", u"[Tilvane Screen Saver]\nA=1\nType=9\n"},
+        {u"[Other]\n", "Type", "<def>", u"[Other]\n\n[Tilvane Screen Saver]\nType=9\n"},
+        // A lone surrogate is no character, yet it is kept.
+        {std::u16string(u"\xD800;x\n[Tilvane Screen Saver]\nType=1\n"), "Type", "1",
+         std::u16string(u"\xD800;x\n[Tilvane Screen Saver]\nType=9\n")},
+        {u"[Tilvane Screen Saver]\nType=2\0\n"s, "Type", "2", u"[Tilvane Screen Saver]\nType=9\n"},
+    };
+    for (const Case& c : cases) {
+        IniDocument doc(Utf16(c.before));
+        EXPECT_EQ(doc.FileEncoding(), IniDocument::Encoding::Utf16LE);
+        EXPECT_EQ(Value(doc, S, c.key), c.want);
+        doc.Set(S, c.key, "9");
+        EXPECT_EQ(doc.Bytes(), Utf16(c.after)) << c.key;
+    }
+    // An odd last byte is no unit; it stays too.
+    IniDocument odd(Utf16(u"[Tilvane Screen Saver]\n") + "x");
+    odd.Set(S, "Type", "9");
+    EXPECT_EQ(odd.Bytes(), Utf16(u"[Tilvane Screen Saver]\nType=9\n") + "x");
+}
+
 TEST(IniRead, MissingOrUnreadableFileReadsAsEmpty) {
     TempDir dir;
     EXPECT_EQ(TIniFile(dir.File("none.ini")).ReadInteger(S, "Type", 4), 4);
@@ -126,6 +206,18 @@ TEST(IniWrite, ChangesOnlyTheLineOfItsKey) {
         // A missing section is added at the end of the file.
         {"[Other]\nA=1", "Type", "[Other]\nA=1\n\n[Tilvane Screen Saver]\nType=9\n"},
         {"", "Type", "[Tilvane Screen Saver]\nType=9\n"},
+        // The byte order mark stays.
+        {"\xEF\xBB\xBF[Tilvane Screen Saver]\r\nType=2\r\n", "Type", "\xEF\xBB\xBF[Tilvane Screen Saver]\r\nType=9\r\n"},
+        {"\xEF\xBB\xBF; only a note\n", "Type", "\xEF\xBB\xBF; only a note\n\n[Tilvane Screen Saver]\nType=9\n"},
+        // A bare key line is the key: its line takes the value.
+        {"[Tilvane Screen Saver]\n  Type \nType=2\n", "Type", "[Tilvane Screen Saver]\nType=9\nType=2\n"},
+        // After the last key line, a bare one included, before the comments that follow.
+        {"[Tilvane Screen Saver]\nA=1\nodd line\n; note\n", "Type",
+         "[Tilvane Screen Saver]\nA=1\nodd line\nType=9\n; note\n"},
+        // A section with no keys: right after its header, even at the end of the file.
+        {"[Tilvane Screen Saver]\n[Next]\n", "Type", "[Tilvane Screen Saver]\nType=9\n[Next]\n"},
+        {"[Tilvane Screen Saver]", "Type", "[Tilvane Screen Saver]\nType=9\n"},
+        {"[Tilvane Screen Saver]\nType=2\x1A", "Type", "[Tilvane Screen Saver]\nType=9"},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -133,6 +225,25 @@ TEST(IniWrite, ChangesOnlyTheLineOfItsKey) {
         TIniFile(dir.File("t.ini")).WriteInteger(S, c.key, 9);
         EXPECT_EQ(ReadText(dir.File("t.ini")), c.after) << "before: " << c.before;
     }
+}
+
+// Values that would not read back as they stand go in quotes; a line break
+// would make lines of its own, so it is refused.
+TEST(IniWrite, ValuesReadBackAsTheyWereWritten) {
+    const char* values[] = {"plain", "/home/me/My Pictures/a b.png", " lead", "trail ", "\"quoted\"", "'q'",
+                            "\"", "a=b", "; not a comment", "", "x\x1A"};
+    for (const char* v : values) {
+        IniDocument doc;
+        doc.Set(S, "DesktopPicture", v);
+        std::string back = "<missing>";
+        doc.Find(S, "DesktopPicture", back);
+        EXPECT_EQ(back, *v ? v : "<missing>") << doc.Bytes();
+        EXPECT_EQ(IniDocument(doc.Bytes()).Bytes(), doc.Bytes());
+    }
+    IniDocument doc("[Tilvane Screen Saver]\nType=2\n");
+    for (const std::string& bad : {std::string("a\nType=0"), std::string("a\rb"), std::string("a\0b", 3)})
+        EXPECT_THROW(doc.Set(S, "DesktopPicture", bad), EIniFileError);
+    EXPECT_EQ(doc.Bytes(), "[Tilvane Screen Saver]\nType=2\n");
 }
 
 TEST(IniWrite, CreatesMissingFoldersAndTracesTheWrite) {
@@ -143,7 +254,7 @@ TEST(IniWrite, CreatesMissingFoldersAndTracesTheWrite) {
     EXPECT_EQ(ReadText(file), "[Tilvane Screen Saver]\nMusic=1\n");
     bool traced = false;
     for (const TraceRecord& r : TraceLog())
-        if (r.ev == "settings.write" && r.Get("file") == "\"" + file + "\"") traced = true;
+        if (r.ev == "settings.write" && r.Get("file") == "\"" + file + "\"" && r.Get("keys") == "\"Music\"") traced = true;
     EXPECT_TRUE(traced);
 }
 

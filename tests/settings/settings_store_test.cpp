@@ -6,6 +6,7 @@
 #include "config_fixture.h"
 #include "platform/audio.h"
 #include "platform/inifile.h"
+#include "platform/runtime.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ TEST_F(ConfigTest, FileFormsFollowTheProfileRules) {
     EXPECT_FALSE(f->MusicBox->Checked);
 }
 
-TEST_F(ConfigTest, SaveWritesTheThirteenKeysAndKeepsEverythingElse) {
+TEST_F(ConfigTest, SaveWritesEveryKeyAndKeepsEverythingElse) {
     const std::string before =
         "; kept comment\n"
         "[Elsewhere]\n"
@@ -160,7 +161,7 @@ TEST_F(ConfigTest, SaveWritesTheThirteenKeysAndKeepsEverythingElse) {
         {"Oskel", "0"},      {"Type", "3"},       {"Color1", "255"},    {"Color2", "8388608"},
         {"Music", "1"},      {"Theme", "4"},      {"Mat-Speed", "25"},  {"VortexSize", "30"},
         {"SolidVortexSize", "30"}, {"Scattered", "1"}, {"IncludeSV", "1"}, {"Sound", "0"},
-        {"Volume", "1"},
+        {"Volume", "1"},     {"PixelSize", "0"},
     };
     for (auto k : keys) EXPECT_EQ(ini.ReadString(S, k.key, "<none>"), k.want) << k.key;
     // Each key appears once, in the order of the table.
@@ -170,7 +171,67 @@ TEST_F(ConfigTest, SaveWritesTheThirteenKeysAndKeepsEverythingElse) {
         if (line.find('=') != std::string::npos) order += line.substr(0, line.find('=')) + " ";
     EXPECT_EQ(order,
               "Mine Unknown Music Type Oskel Color1 Color2 Theme Mat-Speed VortexSize SolidVortexSize Scattered "
-              "IncludeSV Sound Volume ");
+              "IncludeSV Sound Volume PixelSize DesktopPicture ");
+    EXPECT_NE(after.find("\nDesktopPicture=\n"), std::string::npos) << after;  // empty: the live snapshot
+}
+
+// The two keys with no control: plain values, kept from load to save.
+TEST_F(ConfigTest, PixelSizeAndDesktopPictureLoadAsPlainValues) {
+    struct Case {
+        const char* body;
+        int pixelSize;
+        const char* picture;
+    } cases[] = {
+        {"", 0, ""},
+        {"PixelSize=1\nDesktopPicture=/home/me/calm.png\n", 1, "/home/me/calm.png"},
+        {"PixelSize=4\nDesktopPicture=\"/home/me/My Pictures/a b.bmp\"\n", 4, "/home/me/My Pictures/a b.bmp"},
+        {"PixelSize=0x2\n", 2, ""},
+        {"PixelSize=5\n", 0, ""},  // out of range: automatic
+        {"PixelSize=-1\n", 0, ""},
+        {"PixelSize=big\nDesktopPicture=\n", 0, ""},
+    };
+    for (const Case& c : cases) {
+        Settings = {7, "stale"};
+        Load(WithHead(c.body).c_str());
+        EXPECT_EQ(Settings.PixelSize, c.pixelSize) << c.body;
+        EXPECT_EQ(Settings.DesktopPicture, c.picture) << c.body;
+    }
+}
+
+// A file written by a reader that knows no new keys, and one that has them:
+// both save as before, every other key and line kept, the new keys as they were.
+TEST_F(ConfigTest, FilesWithAndWithoutTheNewKeysSaveAsBefore) {
+    const std::string common =
+        "; mine\r\n[Tilvane Screen Saver]\r\nOskel=2\r\nType=1\r\nColor1=255\r\nColor2=8388608\r\nMusic=0\r\n"
+        "Theme=3\r\nMat-Speed=40\r\nVortexSize=20\r\nSolidVortexSize=50\r\nScattered=0\r\nIncludeSV=1\r\n"
+        "Sound=1\r\nVolume=0\r\n";
+    struct Case {
+        std::string before, after;
+    } cases[] = {
+        {common, common + "PixelSize=0\r\nDesktopPicture=\r\n"},
+        {common + "PixelSize=3\r\nDesktopPicture=/pics/quiet.png\r\n[Other]\r\nX=1\r\n",
+         common + "PixelSize=3\r\nDesktopPicture=/pics/quiet.png\r\n[Other]\r\nX=1\r\n"},
+        {common + "Unknown=yes\r\npixelsize = 2 \r\n", common + "Unknown=yes\r\npixelsize=2\r\nDesktopPicture=\r\n"},
+    };
+    for (const Case& c : cases) {
+        Load(c.before.c_str());
+        SaveSettings();
+        EXPECT_EQ(ReadText(IniPath()), c.after);
+    }
+}
+
+// One save is one replacement: the trace shows one write with every key.
+TEST_F(ConfigTest, ASaveReplacesTheFileOnce) {
+    WriteText(IniPath(), WithHead("Type=1\n"));
+    Load(nullptr);
+    ClearTraceLog();
+    SaveSettings();
+    std::vector<std::string> writes;
+    for (const TraceRecord& r : TraceLog())
+        if (r.ev == "settings.write") writes.push_back(r.Get("keys"));
+    EXPECT_EQ(writes, std::vector<std::string>{"\"Oskel,Type,Color1,Color2,Music,Theme,Mat-Speed,VortexSize,"
+                                               "SolidVortexSize,Scattered,IncludeSV,Sound,Volume,PixelSize,"
+                                               "DesktopPicture\""});
 }
 
 TEST_F(ConfigTest, SaveIntoAFolderThatCannotBeWrittenThrows) {

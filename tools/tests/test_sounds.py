@@ -93,7 +93,7 @@ class BuiltEffects(unittest.TestCase):
         n = len(signal)
         self.assertLessEqual(abs(data[0] - 128), 1, "the loop starts off a zero crossing")
         rms = math.sqrt(sum(x * x for x in signal) / n)
-        # The themes play at about -22 dBFS RMS: the hum within 3 dB of that.
+        # The themes open at about -20 dBFS RMS: the hum a little under them.
         self.assertTrue(0.055 < rms < 0.11, "hum RMS %.3f" % rms)
         self.assertLess(max(abs(x) for x in signal), 0.4)
         # The loop is periodic, so its spectrum lies on the bins of its length.

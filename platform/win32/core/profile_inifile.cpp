@@ -33,10 +33,16 @@ void MakeFoldersFor(const std::string& path) {
 
 }  // namespace
 
-TIniFile::TIniFile(std::string path) : path_(std::move(path)) {}
+// The profile functions read the file each time they are asked, so there is
+// nothing to read when it opens, and nothing it refuses.
+TMemIniFile::TMemIniFile(std::string path) : path_(std::move(path)) {}
 
-std::string TIniFile::ReadString(const std::string& section, const std::string& key,
-                                 const std::string& def) const {
+std::string TMemIniFile::ReadString(const std::string& section, const std::string& key,
+                                    const std::string& def) const {
+    // A write not yet on disk is what the file will hold.
+    for (auto w = pending_.rbegin(); w != pending_.rend(); ++w)
+        if (lstrcmpiA(w->section.c_str(), section.c_str()) == 0 && lstrcmpiA(w->key.c_str(), key.c_str()) == 0)
+            return w->value.empty() ? def : w->value;
     std::vector<char> buffer(256);
     for (;;) {
         const DWORD n = GetPrivateProfileStringA(section.c_str(), key.c_str(), "", buffer.data(),
@@ -49,28 +55,46 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
     }
 }
 
-int TIniFile::ReadInteger(const std::string& section, const std::string& key, int def) const {
+int TMemIniFile::ReadInteger(const std::string& section, const std::string& key, int def) const {
     int value;
     return ParseIniInteger(ReadString(section, key, ""), value) ? value : def;
 }
 
-bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool def) const {
+bool TMemIniFile::ReadBool(const std::string& section, const std::string& key, bool def) const {
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
-void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
-    MakeFoldersFor(path_);
-    if (!WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), path_.c_str()))
-        throw EIniFileError("Cannot write " + path_ + ": " + LastErrorText());
-    TraceEvent("settings.write", {F("file", path_), F("key", key)});
+void TMemIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+    pending_.push_back({section, key, value});
 }
 
-void TIniFile::WriteInteger(const std::string& section, const std::string& key, int value) {
+void TMemIniFile::WriteInteger(const std::string& section, const std::string& key, int value) {
     WriteString(section, key, std::to_string(value));
 }
 
-void TIniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
+void TMemIniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
     WriteString(section, key, value ? "1" : "0");
+}
+
+// The profile functions write one key at a time; a failure stops there.
+void TMemIniFile::UpdateFile() {
+    MakeFoldersFor(path_);
+    std::string keys;
+    for (const Write& w : pending_) keys += (keys.empty() ? "" : ",") + w.key;
+    for (const Write& w : pending_) {
+        if (!WritePrivateProfileStringA(w.section.c_str(), w.key.c_str(), w.value.c_str(), path_.c_str())) {
+            const std::string error = "Cannot write " + path_ + ": " + LastErrorText();
+            TraceEvent("settings.write", {F("file", path_), F("keys", keys), F("ok", false), F("error", error)});
+            throw EIniFileError(error);
+        }
+    }
+    TraceEvent("settings.write", {F("file", path_), F("keys", keys), F("ok", true)});
+    pending_.clear();
+}
+
+void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+    TMemIniFile::WriteString(section, key, value);
+    UpdateFile();
 }
 
 // The settings live in the Windows directory, as the profile functions keep
