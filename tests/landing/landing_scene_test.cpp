@@ -337,29 +337,29 @@ TEST_F(Landing, CompanionLeavesNoStubAtTheDoorEdge) {
     std::vector<std::string> stubs;
     int whole = 0;
     afterTick = [&] {
-        if (SceneState == 4 && SceneCountdown == 59) {
+        if (Form2->SceneState == 4 && Form2->landing.GlanceCountdown == 59) {
             // Re-based, the work image's edge lies inside the companion: it
             // stands there whole, as drawn from the door's edge.
             ++whole;
             TBitmap want(126, 120);
-            want.Canvas()->CopyRect(Rect(0, 0, 126, 120), Form2->Image1->Canvas(), Bounds(HeroX - 26, ShipY + 50, 126, 120));
+            want.Canvas()->CopyRect(Rect(0, 0, 126, 120), Form2->Image1->Canvas(), Bounds(Form2->landing.HeroX - 26, Form2->landing.ShipY + 50, 126, 120));
             Form2->ImageList3.Draw(want.Canvas(), -14, 0, 4);
             for (int y = 0; y < 120; ++y)
                 for (int x = 0; x < 60; ++x)
-                    ASSERT_EQ(Form2->Canvas()->Pixel(HeroX - 26 + x, ShipY + 50 + y), want.Canvas()->Pixel(x, y)) << x << "," << y;
+                    ASSERT_EQ(Form2->Canvas()->Pixel(Form2->landing.HeroX - 26 + x, Form2->landing.ShipY + 50 + y), want.Canvas()->Pixel(x, y)) << x << "," << y;
         }
-        if (SceneState < 5 || PeepFrame >= 5 || SceneCountdown == 60) return;
+        if (Form2->SceneState < 5 || Form2->landing.PeepFrame >= 5 || Form2->landing.GlanceCountdown == 60) return;
         ++checked;
         TCanvas* screen = Form2->Canvas();
         TCanvas* composite = Form2->Image1->Canvas();
         TCanvas* desktop = Form2->BG->Canvas();
-        for (int y = ShipY + 50; y < ShipY + 170; ++y) {
+        for (int y = Form2->landing.ShipY + 50; y < Form2->landing.ShipY + 170; ++y) {
             // only where the edge runs over the desktop, below the ship
-            if (composite->Pixel(HeroX, y) != desktop->Pixel(HeroX, y)) continue;
+            if (composite->Pixel(Form2->landing.HeroX, y) != desktop->Pixel(Form2->landing.HeroX, y)) continue;
             int run = 0;
-            while (run < 3 && screen->Pixel(HeroX + run, y) != composite->Pixel(HeroX + run, y)) ++run;
+            while (run < 3 && screen->Pixel(Form2->landing.HeroX + run, y) != composite->Pixel(Form2->landing.HeroX + run, y)) ++run;
             if (run == 1 || run == 2)
-                stubs.push_back(testing::PrintToString(std::make_tuple(SceneState, PeepOffset, y - ShipY, run)));
+                stubs.push_back(testing::PrintToString(std::make_tuple(Form2->SceneState, Form2->landing.PeepOffset, y - Form2->landing.ShipY, run)));
         }
     };
     for (int place = 0; place < 3; ++place) {
