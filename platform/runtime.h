@@ -42,6 +42,12 @@ void TakeFrameworkWindow(RunOptions& options);
 // --root, --window-id or the framework's window: hack mode.
 bool IsHackMode(const RunOptions& options);
 
+// Output the run was asked for (the trace, recorded frames) that could not be
+// written: the first failure of each is said on stderr, and the run then ends
+// with a non-zero status.
+void ReportOutputFailure(const std::string& message);
+bool OutputFailed();
+
 // Starts the chosen backends; the first call wins.
 void StartPlatform(const RunOptions& options);
 void StopPlatform();
@@ -71,6 +77,9 @@ TraceField F(const std::string& key, unsigned value);
 TraceField F(const std::string& key, unsigned long value);
 TraceField F(const std::string& key, bool value);
 void TraceEvent(const std::string& ev, std::initializer_list<TraceField> fields = {});
+// Whether a trace file is being written (--trace): costly bookkeeping for
+// the trace alone runs only then.
+bool TraceFileOpen();
 
 struct TraceRecord {
     std::int64_t t;
