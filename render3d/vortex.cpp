@@ -1,6 +1,8 @@
 #include "render3d/vortex.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 
 #include "render3d/renderer.h"
@@ -18,6 +20,57 @@ bool StrictlyInside(const ScreenPoint& p, std::int32_t L, std::int32_t T, std::i
     return p.x > L && p.x < R && p.y > T && p.y < B;
 }
 
+// The Solid Vortex fills most of the screen with its nearest bands. Left to
+// the shade field alone they swing between dark and bright several times a
+// second, more often than is safe for viewers prone to photosensitive
+// seizures (more than three flashes a second). So a band's relative
+// luminance moves at most this far from one frame to the next: six changes
+// of 0.1 within a second would need 0.0095 a frame at 64 frames a second.
+constexpr double kMaxBandLightStep = 0.009;
+
+const std::array<double, 256>& LinearLight()
+{
+    static const std::array<double, 256> table = [] {
+        std::array<double, 256> t{};
+        for (int v = 0; v < 256; ++v) {
+            const double c = v / 255.0;
+            t[v] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        }
+        return t;
+    }();
+    return table;
+}
+
+// The channel value whose linear light is nearest to light.
+int ChannelFor(double light)
+{
+    const auto& lin = LinearLight();
+    const int above = int(std::lower_bound(lin.begin(), lin.end(), light) - lin.begin());
+    if (above == 0) return 0;
+    if (above == 256) return 255;
+    return light - lin[above - 1] < lin[above] - light ? above - 1 : above;
+}
+
+double Luminance(TColor c)
+{
+    const auto& lin = LinearLight();
+    return 0.2126 * lin[GetRValue(c)] + 0.7152 * lin[GetGValue(c)] + 0.0722 * lin[GetBValue(c)];
+}
+
+// The colour a band shows next: the wanted one, or, when that is too far in
+// luminance from what it showed, the mix of the two in linear light that
+// moves by the most allowed step. Hue may change at once.
+TColor StepBandToward(TColor shown, TColor wanted)
+{
+    const double from = Luminance(shown), to = Luminance(wanted);
+    if (std::abs(to - from) <= kMaxBandLightStep) return wanted;
+    const double f = kMaxBandLightStep / std::abs(to - from);
+    const auto& lin = LinearLight();
+    auto mix = [&](int a, int b) { return ChannelFor(lin[a] + f * (lin[b] - lin[a])); };
+    return RGB(mix(GetRValue(shown), GetRValue(wanted)), mix(GetGValue(shown), GetGValue(wanted)),
+               mix(GetBValue(shown), GetBValue(wanted)));
+}
+
 }  // namespace
 
 void BuildVortexRings(VortexState& vortex, const BackgroundStyle& style)
@@ -28,6 +81,7 @@ void BuildVortexRings(VortexState& vortex, const BackgroundStyle& style)
     int N = SceneBackground == 3 ? style.SolidVortexSize : style.VortexSize;
     N = std::clamp(N, 6, 60);  // the range the dialog offers
     *style.LoadedVortexSize = N;
+    vortex.SolidBandsDrawn = false;
 
     for (int i = 0; i < N; ++i) RingTemplate[i] = {20, 0, 0};
     // The angle accumulates in a float, so its error decides whether the
@@ -98,7 +152,7 @@ void DrawVortex(Renderer& render, const BackgroundStyle& style, const Background
 {
     VortexState& v = render.vortex;
     auto& [RingTemplate, RingPos, CircleTable, PrevRing, ShadeGrid, RingShade, VortexPhase, TargetRing, FlightSteps,
-           VortexStarted] = v;
+           VortexStarted, SolidBandColour, SolidBandsDrawn] = v;
     Point3& ShipPos = render.trig.ShipPos;
     const ScreenPoint& ScreenCentre = render.trig.ScreenCentre;
     const TColor* BgColours = render.palette.BgColours;
@@ -166,8 +220,9 @@ void DrawVortex(Renderer& render, const BackgroundStyle& style, const Background
 void DrawSolidVortex(Renderer& render, const BackgroundStyle& style, const BackgroundTarget& target, std::int32_t L,
                      std::int32_t T, std::int32_t R, std::int32_t B)
 {
-    const auto& PrevRing = render.vortex.PrevRing;
-    const auto& RingShade = render.vortex.RingShade;
+    VortexState& vortex = render.vortex;
+    const auto& PrevRing = vortex.PrevRing;
+    const auto& RingShade = vortex.RingShade;
     const TColor* BgColours = render.palette.BgColours;
     const int N = RingPoints(style);
     TCanvas* bg = target.BG;
@@ -178,20 +233,23 @@ void DrawSolidVortex(Renderer& render, const BackgroundStyle& style, const Backg
     bg->FillRect(Rect(W / 2 - 50, H / 2 - 50, W / 2 + 50, H / 2 + 50));
 
     // Bands between neighbouring rings, far to near, so near bands cover far ones.
-    auto band = [bg](const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c, const ScreenPoint& d,
-                     TColor colour) {
+    // Each band's colour comes from the shade field, no faster than is safe.
+    auto band = [&](const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c, const ScreenPoint& d, int p,
+                    int r) {
+        TColor& shown = vortex.SolidBandColour[p][r];
+        const TColor wanted = BgColours[RingShade[p][19 - r]];
+        shown = vortex.SolidBandsDrawn ? StepBandToward(shown, wanted) : wanted;
         const TPoint pts[4] = {Point(a.x, a.y), Point(b.x, b.y), Point(c.x, c.y), Point(d.x, d.y)};
-        bg->Brush.Color = colour;
-        bg->Pen.Color = colour;
+        bg->Brush.Color = shown;
+        bg->Pen.Color = shown;
         bg->Polygon(pts);
     };
     for (int r = 0; r <= 18; ++r) {
         for (int p = 0; p <= N - 2; ++p)
-            band(PrevRing[r][p], PrevRing[r + 1][p], PrevRing[r + 1][p + 1], PrevRing[r][p + 1],
-                 BgColours[RingShade[p][19 - r]]);
-        band(PrevRing[r][N - 1], PrevRing[r + 1][N - 1], PrevRing[r + 1][0], PrevRing[r][0],
-             BgColours[RingShade[N - 1][19 - r]]);
+            band(PrevRing[r][p], PrevRing[r + 1][p], PrevRing[r + 1][p + 1], PrevRing[r][p + 1], p, r);
+        band(PrevRing[r][N - 1], PrevRing[r + 1][N - 1], PrevRing[r + 1][0], PrevRing[r][0], N - 1, r);
     }
+    vortex.SolidBandsDrawn = true;
 
     // The frame image starts with the tunnel behind the ship.
     target.Frame->CopyRect(Rect(0, 0, target.FrameWidth, target.FrameHeight), bg, Rect(L, T, R, B));

@@ -20,6 +20,8 @@ struct VortexState {
     std::int32_t TargetRing = 0;
     std::int32_t FlightSteps = 0;
     bool VortexStarted = false;
+    TColor SolidBandColour[60][20]{};  // each band of the Solid Vortex as last drawn
+    bool SolidBandsDrawn = false;      // false until the rings' first frame
 };
 
 struct Renderer;

@@ -77,8 +77,10 @@ public:
         MSG msg;
         const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
         if (got > 0) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
+            if (!win32::HandleDialogMessage(&msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
         } else if (got == 0) {
             AskToClose();  // someone posted WM_QUIT to us
         }
@@ -327,6 +329,7 @@ private:
                 AskToClose();
                 continue;
             }
+            if (win32::HandleDialogMessage(&msg)) continue;
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }

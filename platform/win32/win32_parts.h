@@ -7,6 +7,7 @@
 #include "platform/preview_window.h"
 
 class AudioBackend;
+struct tagMSG;  // the system's MSG
 
 namespace platform::win32 {
 
@@ -18,6 +19,8 @@ AudioBackend& Audio();
 Toolkit* TheToolkit();
 // Gives dialog forms native windows from now on (dialog_window.cpp).
 void StartDialogWindows();
+// Tab, Enter and Escape in a visible dialog window; true when it took msg.
+bool HandleDialogMessage(::tagMSG* msg);
 // Another program's window by its handle, painted through its device context.
 std::unique_ptr<PreviewWindow> OpenPreviewWindow(unsigned long id);
 // BMP file images through GDI's SetDIBits into a DIB section.

@@ -49,7 +49,8 @@ void RedrawShip(TBitmap& bmp, TColor fill) {
     R().trig.DrawOffset = saved;
 }
 
-// The filled tunnel as it stands after the frame, on a fresh surface.
+// The filled tunnel as it stands after the frame, on a fresh surface, each
+// band in the colour it showed.
 void RedrawTunnel(TBitmap& bmp) {
     bmp.SetSize(ScreenW, ScreenH);
     TCanvas* c = bmp.Canvas();
@@ -63,7 +64,7 @@ void RedrawTunnel(TBitmap& bmp) {
             const int q = (p + 1) % n;
             const TPoint pts[4] = {Point(R().vortex.PrevRing[r][p].x, R().vortex.PrevRing[r][p].y), Point(R().vortex.PrevRing[r + 1][p].x, R().vortex.PrevRing[r + 1][p].y),
                                    Point(R().vortex.PrevRing[r + 1][q].x, R().vortex.PrevRing[r + 1][q].y), Point(R().vortex.PrevRing[r][q].x, R().vortex.PrevRing[r][q].y)};
-            c->Brush.Color = c->Pen.Color = R().palette.BgColours[R().vortex.RingShade[p][19 - r]];
+            c->Brush.Color = c->Pen.Color = R().vortex.SolidBandColour[p][r];
             c->Polygon(pts);
         }
 }

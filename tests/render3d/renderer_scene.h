@@ -50,6 +50,7 @@ protected:
     std::int32_t& TargetRing = render.vortex.TargetRing;
     std::int32_t& FlightSteps = render.vortex.FlightSteps;
     bool& VortexStarted = render.vortex.VortexStarted;
+    TColor (&SolidBandColour)[60][20] = render.vortex.SolidBandColour;
     Star (&Stars)[600] = render.stars.Stars;
     std::int32_t& PictureCount = render.stars.PictureCount;
     bool& PictureShown = render.stars.PictureShown;

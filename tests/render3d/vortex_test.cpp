@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "renderer_scene.h"
+#include "tests/flashes/flash_meter.h"
 
 namespace {
 
@@ -121,6 +122,55 @@ TEST_F(Vortex, SolidVortexCallsTheShipBackWhileNotCruising)
     Cruising = false;
     DrawVortex(300, 200, 500, 400);
     EXPECT_EQ(TargetRing, 0);
+}
+
+// The nearest bands fill most of the screen: left to the shade field they
+// would flash it several times a second. A band's luminance moves at most
+// 0.009 a frame (and the rounding to whole channel values), a change of hue
+// alone passes at once, and the first frame of the rings shows the field as
+// it is.
+TEST_F(Vortex, SolidVortexBandsChangeLuminanceNoFasterThanIsSafe)
+{
+    Start(3, 30);
+    PlaceFrame(300, 200, 500, 400);
+    auto frameIn = [&](TColor colour) {
+        std::fill(BgColours, BgColours + 256, colour);
+        DrawVortex(300, 200, 500, 400);
+    };
+    auto eachBand = [&](auto check) {
+        for (int r = 0; r <= 18; ++r)
+            for (int p = 0; p < 30; ++p) check(SolidBandColour[p][r]);
+    };
+    DrawVortex(300, 200, 500, 400);
+    for (int r = 0; r <= 18; ++r)
+        for (int p = 0; p < 30; ++p) ASSERT_EQ(SolidBandColour[p][r], BgColours[RingShade[p][19 - r]]) << p << ", " << r;
+
+    // White and black on alternate frames: every band trembles where it
+    // was, none flashes.
+    frameIn(clBlack);
+    TColor start[60][20];
+    std::copy(&SolidBandColour[0][0], &SolidBandColour[0][0] + 60 * 20, &start[0][0]);
+    for (int frame = 1; frame <= 100; ++frame) {
+        TColor before[60][20];
+        std::copy(&SolidBandColour[0][0], &SolidBandColour[0][0] + 60 * 20, &before[0][0]);
+        frameIn(frame % 2 ? clWhite : clBlack);
+        for (int r = 0; r <= 18; ++r)
+            for (int p = 0; p < 30; ++p) {
+                const double step = flashes::RelativeLuminance(SolidBandColour[p][r]) -
+                                    flashes::RelativeLuminance(before[p][r]);
+                ASSERT_LE(std::abs(step), 0.009 + 0.005) << "frame " << frame << ", band " << p << ", " << r;
+            }
+    }
+    for (int r = 0; r <= 18; ++r)
+        for (int p = 0; p < 30; ++p)
+            EXPECT_NEAR(flashes::RelativeLuminance(SolidBandColour[p][r]), flashes::RelativeLuminance(start[p][r]), 0.02);
+
+    // A steady colour is reached; then one of another hue but nearly the same
+    // luminance (0.2126 and 0.2149) is shown at once.
+    for (int frame = 0; frame < 120; ++frame) frameIn(RGB(255, 0, 0));  // 0.8 / 0.009 frames at most
+    eachBand([](TColor c) { EXPECT_EQ(c, RGB(255, 0, 0)); });
+    frameIn(RGB(0, 149, 0));
+    eachBand([](TColor c) { EXPECT_EQ(c, RGB(0, 149, 0)); });
 }
 
 TEST_F(Vortex, OnlyTheSolidVortexJitters)
