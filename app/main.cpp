@@ -74,7 +74,10 @@ int main(int argc, char** argv) {
     }
     ProgramForms forms;
     int result = RunSelectedMode(mode, args, forms);
+    // A trace or recording that was asked for and is missing is a failure.
+    if (result == 0 && OutputFailed()) result = 1;
     TraceEvent("run.exit", {F("code", result)});
     StopPlatform();
+    if (result == 0 && OutputFailed()) result = 1;
     return result;
 }

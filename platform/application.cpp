@@ -180,7 +180,7 @@ void RecordFrame() {
     try {
         SaveBitmapPNG(*top->Surface(), options.recordDir + name);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "zendrikss: cannot record a frame: %s\n", e.what());
+        ReportOutputFailure(std::string("cannot record a frame: ") + e.what() + "; recording ends here");
         loop.nextRecordTick = -1;
     }
 }

@@ -1,8 +1,10 @@
 // Filling bitmaps from resources and files, and saving them as PNG.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <new>
 
 #include "platform/backend.h"
@@ -25,15 +27,80 @@ DecodedPicture DecodeBMP(const std::uint8_t* data, std::size_t size, const BMPLa
     throw EGraphicError("this build has no BMP decoder");
 }
 
-void TBitmap::LoadFromBMPData(const std::uint8_t* data, std::size_t size) {
-    const BMPLayout layout = CheckBMPFile(data, size);
-    DecodedPicture pic;
+namespace {
+
+DecodedPicture CheckAndDecodeBMP(const std::uint8_t* data, std::size_t size, std::size_t maxPixels) {
+    const BMPLayout layout = CheckBMPFile(data, size, maxPixels);
     try {
-        pic = DecodeBMP(data, size, layout);
+        return DecodeBMP(data, size, layout);
     } catch (const std::bad_alloc&) {
         throw EGraphicError("Not enough memory for a " + std::to_string(layout.width) + " x " +
                             std::to_string(layout.height) + " picture");
     }
+}
+
+const char* FileKind(unsigned mode) {
+    if (S_ISDIR(mode)) return "a folder";
+#ifdef S_ISFIFO
+    if (S_ISFIFO(mode)) return "a FIFO";
+#endif
+    if (S_ISCHR(mode)) return "a character device";
+#ifdef S_ISBLK
+    if (S_ISBLK(mode)) return "a block device";
+#endif
+#ifdef S_ISSOCK
+    if (S_ISSOCK(mode)) return "a socket";
+#endif
+    return "not a regular file";
+}
+
+// Flags that only some systems know are nothing where they are unknown.
+#ifndef O_NONBLOCK
+#define O_NONBLOCK 0
+#endif
+#ifndef O_CLOEXEC
+#define O_CLOEXEC 0
+#endif
+#ifndef O_NOCTTY
+#define O_NOCTTY 0
+#endif
+#ifndef O_BINARY
+#define O_BINARY 0
+#endif
+
+}  // namespace
+
+std::vector<std::uint8_t> ReadPictureFile(const std::string& path, std::size_t maxBytes) {
+    // O_NONBLOCK: opening a FIFO with no writer would wait for one forever.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_BINARY);
+    if (fd < 0) throw EGraphicError("Cannot open picture " + path + ": " + std::strerror(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (fstat(fd, &st) != 0) throw EGraphicError("Cannot read picture " + path + ": " + std::strerror(errno));
+    if (!S_ISREG(st.st_mode))
+        throw EGraphicError("Not reading picture " + path + ": it is " + FileKind(st.st_mode) +
+                            ", and only a regular file can hold a picture");
+    if (std::uintmax_t(st.st_size) > maxBytes)
+        throw EGraphicError("Not reading picture " + path + ": it has " + std::to_string(st.st_size) +
+                            " bytes, more than the " + std::to_string(maxBytes) + " a picture file may have");
+    std::vector<std::uint8_t> bytes(std::size_t(st.st_size));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const auto n = read(fd, bytes.data() + got, unsigned(bytes.size() - got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw EGraphicError("Cannot read picture " + path + ": " + std::strerror(errno));
+        if (n == 0) break;  // it shrank meanwhile
+        got += std::size_t(n);
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+void TBitmap::LoadFromBMPData(const std::uint8_t* data, std::size_t size) {
+    DecodedPicture pic = CheckAndDecodeBMP(data, size, kMaxPicturePixels);
     width_ = pic.width;
     height_ = pic.height;
     pixels_ = std::move(pic.pixels);
@@ -56,20 +123,16 @@ void TBitmap::LoadFromResourceName(const std::string& name) {
     }
 }
 
-void TBitmap::LoadFromFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw EGraphicError("Cannot open picture " + path + ": " + std::strerror(errno));
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+void TBitmap::LoadFromFile(const std::string& path, std::size_t maxPixels) {
+    if (maxPixels == 0) maxPixels = kMaxPicturePixels;
+    const std::vector<std::uint8_t> bytes = ReadPictureFile(path);
     try {
-        if (IsPNG(bytes.data(), bytes.size())) {
-            DecodedPicture pic = DecodePNG(bytes.data(), bytes.size());
-            width_ = pic.width;
-            height_ = pic.height;
-            pixels_ = std::move(pic.pixels);
-            canvas_.Changed(canvas_.ClipRect());
-        } else {
-            LoadFromBMPData(bytes.data(), bytes.size());
-        }
+        DecodedPicture pic = IsPNG(bytes.data(), bytes.size()) ? DecodePNG(bytes.data(), bytes.size(), maxPixels)
+                                                               : CheckAndDecodeBMP(bytes.data(), bytes.size(), maxPixels);
+        width_ = pic.width;
+        height_ = pic.height;
+        pixels_ = std::move(pic.pixels);
+        canvas_.Changed(canvas_.ClipRect());
     } catch (const EGraphicError& e) {
         throw EGraphicError(path + ": " + e.what());
     }

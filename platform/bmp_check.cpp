@@ -69,7 +69,17 @@ void CheckRLE(const std::uint8_t* p, std::size_t n, int pictureWidth, int height
 
 }  // namespace
 
-BMPLayout CheckBMPFile(const std::uint8_t* data, std::size_t size) {
+void CheckPictureSize(long long width, long long height, std::size_t maxPixels) {
+    const std::string size = std::to_string(width) + " x " + std::to_string(height);
+    if (width <= 0 || height <= 0 || width > kMaxBMPSide || height > kMaxBMPSide)
+        throw EGraphicError("picture size " + size + " is not between 1 and " + std::to_string(kMaxBMPSide) +
+                            " a side");
+    if ((unsigned long long)width * (unsigned long long)height > maxPixels)
+        throw EGraphicError("picture size " + size + " is more than the " + std::to_string(maxPixels) +
+                            " pixels allowed");
+}
+
+BMPLayout CheckBMPFile(const std::uint8_t* data, std::size_t size, std::size_t maxPixels) {
     if (!data || size < kFileHeader + 12) Fail("too short for a BMP header (" + std::to_string(size) + " bytes)");
     if (data[0] != 'B' || data[1] != 'M') Fail("no \"BM\" signature");
     const std::uint32_t offBits = U32(data + 10);
@@ -102,9 +112,11 @@ BMPLayout CheckBMPFile(const std::uint8_t* data, std::size_t size) {
         out.topDown = true;
         height = -height;
     }
-    if (width <= 0 || height <= 0 || width > kMaxBMPSide || height > kMaxBMPSide)
-        Fail("picture size " + std::to_string(width) + " x " + std::to_string(height) + " is not between 1 and " +
-             std::to_string(kMaxBMPSide) + " a side");
+    try {
+        CheckPictureSize(width, height, maxPixels);
+    } catch (const EGraphicError& e) {
+        Fail(e.what());
+    }
     out.width = int(width);
     out.height = int(height);
 

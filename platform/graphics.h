@@ -89,7 +89,9 @@ public:
     // Decodes a BMP/DIB file image: 1/4/8/24/32-bit, uncompressed, RLE4, RLE8,
     // bottom-up or top-down. Throws EGraphicError on anything damaged.
     void LoadFromBMPData(const std::uint8_t* data, std::size_t size);
-    void LoadFromFile(const std::string& path);  // BMP or PNG
+    // A BMP or PNG file. Only a regular file of a bounded size is read, and
+    // a picture of more than maxPixels (0: the usual bound) is refused.
+    void LoadFromFile(const std::string& path, std::size_t maxPixels = 0);
 
 private:
     int width_ = 0, height_ = 0;

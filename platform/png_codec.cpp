@@ -7,16 +7,17 @@
 #include "platform/graphics.h"
 #include "platform/picture_codec.h"
 
-DecodedPicture DecodePNG(const std::uint8_t* data, std::size_t size) {
+DecodedPicture DecodePNG(const std::uint8_t* data, std::size_t size, std::size_t maxPixels) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, data, size))
         throw EGraphicError(std::string("Cannot decode PNG data: ") + image.message);
-    if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
+    try {
+        CheckPictureSize(image.width, image.height, maxPixels);
+    } catch (const EGraphicError& e) {
         png_image_free(&image);
-        throw EGraphicError("Cannot decode PNG data: picture size " + std::to_string(image.width) + " x " +
-                            std::to_string(image.height) + " is not between 1 and 16384 a side");
+        throw EGraphicError(std::string("Cannot decode PNG data: ") + e.what());
     }
     image.format = PNG_FORMAT_RGB;
     std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 #include <mutex>
+#include <atomic>
 
 #include "platform/backend.h"
 #include "platform/dialog_window.h"
@@ -27,6 +28,8 @@ std::recursive_mutex backendMutex;
 
 std::mutex traceMutex;
 std::FILE* traceFile = nullptr;
+std::string tracePath;
+std::atomic<bool> outputFailed{false};
 std::vector<TraceRecord> traceLog;
 bool keepTraceLog = true;
 
@@ -75,10 +78,25 @@ std::string JsonString(const std::string& s) {
     return out + "\"";
 }
 
+// The first write that fails is said once; the trace ends there, and the
+// run's status tells that what was asked for is missing. traceMutex held.
+void TraceWriteFailed(int error) {
+    ReportOutputFailure("cannot write the trace file " + tracePath + ": " + std::strerror(error) +
+                        "; the trace ends here");
+    std::fclose(traceFile);
+    traceFile = nullptr;
+}
+
+void CloseTrace() {
+    if (traceFile && std::fclose(traceFile) != 0)
+        ReportOutputFailure("cannot write the trace file " + tracePath + ": " + std::strerror(errno));
+    traceFile = nullptr;
+}
+
 void OpenTrace(const std::string& path) {
     std::lock_guard<std::mutex> lock(traceMutex);
-    if (traceFile) std::fclose(traceFile);
-    traceFile = nullptr;
+    CloseTrace();
+    tracePath = path;
     if (path.empty()) return;
     traceFile = std::fopen(path.c_str(), "w");
     if (!traceFile) throw std::runtime_error("cannot write the trace file " + path + ": " + std::strerror(errno));
@@ -287,9 +305,15 @@ void StopPlatform() {
         started = false;
     }
     std::lock_guard<std::mutex> lock(traceMutex);
-    if (traceFile) std::fclose(traceFile);
-    traceFile = nullptr;
+    CloseTrace();
 }
+
+void ReportOutputFailure(const std::string& message) {
+    std::fprintf(stderr, "zendrikss: %s\n", message.c_str());
+    outputFailed.store(true);
+}
+
+bool OutputFailed() { return outputFailed.load(); }
 
 const RunOptions& CurrentOptions() { return currentOptions; }
 
@@ -323,9 +347,10 @@ void TraceEvent(const std::string& ev, std::initializer_list<TraceField> fields)
     line += '}';
     std::lock_guard<std::mutex> lock(traceMutex);
     if (traceFile) {
-        std::fputs(line.c_str(), traceFile);
-        std::fputc('\n', traceFile);
-        std::fflush(traceFile);
+        errno = 0;
+        if (std::fputs(line.c_str(), traceFile) < 0 || std::fputc('\n', traceFile) == EOF ||
+            std::fflush(traceFile) != 0)
+            TraceWriteFailed(errno ? errno : EIO);
     }
     if (keepTraceLog) traceLog.push_back(TraceRecord{t, ev, std::move(line)});
 }

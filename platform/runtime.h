@@ -42,6 +42,12 @@ void TakeFrameworkWindow(RunOptions& options);
 // --root, --window-id or the framework's window: hack mode.
 bool IsHackMode(const RunOptions& options);
 
+// Output the run was asked for (the trace, recorded frames) that could not be
+// written: the first failure of each is said on stderr, and the run then ends
+// with a non-zero status.
+void ReportOutputFailure(const std::string& message);
+bool OutputFailed();
+
 // Starts the chosen backends; the first call wins.
 void StartPlatform(const RunOptions& options);
 void StopPlatform();

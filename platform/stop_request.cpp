@@ -1,10 +1,19 @@
-// Ending a run from outside: SIGTERM and SIGINT (a screen saver framework
-// stops its hack with SIGTERM). The signal handler only sets a flag; the loop
-// picks it up between handlers, so nothing runs in the middle of a frame.
+// Ending a run from outside: SIGTERM, SIGINT and SIGHUP (a screen saver
+// framework stops its hack with SIGTERM; the terminal or the login going away
+// sends SIGHUP). The signal handler only sets a flag; the loop picks it up
+// between handlers, so nothing runs in the middle of a frame. Should the loop
+// be stuck elsewhere (a blocking write, a call into a server that went
+// quiet), a watchdog ends the process a little later all the same.
+#include <semaphore.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <thread>
 
 #include "platform/backend.h"
 #include "platform/loop.h"
@@ -24,11 +33,38 @@ std::function<void()>& StopHandler() {
 }
 int requestsHandled = 0;
 constexpr std::int64_t kStopGraceMs = 1000;
+#ifndef _WIN32
+// Well past the loop's own grace: the clean close always wins when it can.
+constexpr auto kWatchdogDelay = std::chrono::milliseconds(2000);
+
+sem_t watchdogWake;  // posted by the signal handler (sem_post is async-signal-safe)
+std::atomic<int> watchdogSignal{0};
+
+// Waits for the first stop signal, gives the loop its chance to close the
+// run, then ends the process with the signal's usual status.
+void Watchdog() {
+    while (sem_wait(&watchdogWake) != 0 && errno == EINTR) {
+    }
+    std::this_thread::sleep_for(kWatchdogDelay);
+    int signal = watchdogSignal.load();
+    char text[160];
+    int n = std::snprintf(text, sizeof text,
+                          "zendrikss: the run did not close within %d ms of signal %d (%s); ending it now\n",
+                          int(kWatchdogDelay.count()), signal, strsignal(signal));
+    if (n > 0) (void)!write(2, text, std::size_t(n) < sizeof text ? std::size_t(n) : sizeof text - 1);
+    _exit(128 + signal);
+}
+
+#endif
 
 extern "C" void OnStopSignal(int signal) {
     int saved = errno;
     stopSignal.store(signal);
     stopRequested.store(true);
+#ifndef _WIN32
+    int none = 0;
+    if (watchdogSignal.compare_exchange_strong(none, signal)) sem_post(&watchdogWake);
+#endif
     errno = saved;
 }
 
@@ -42,15 +78,22 @@ void CatchStopSignals(std::function<void()> onStop) {
     StopHandler() = std::move(onStop);
     requestsHandled = 0;
     stopRequested.store(false);
-#ifdef SA_RESTART
+#ifndef _WIN32
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
+    static bool watching = false;
+    if (!watching) {
+        watching = true;
+        sem_init(&watchdogWake, 0, 0);
+        std::thread(Watchdog).detach();
+    }
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 #else
-    // Systems without sigaction (Windows) have the plain C handlers.
+    // Windows has the plain C handlers, and neither SIGHUP nor the watchdog.
     signal(SIGTERM, OnStopSignal);
     signal(SIGINT, OnStopSignal);
 #endif

@@ -2,9 +2,11 @@
 // parts every backend shares, with the display work left to the backend.
 #include "platform/system.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/backend.h"
+#include "platform/picture_codec.h"
 #include "platform/runtime.h"
 
 bool GetCursorPos(TPoint* p) {
@@ -41,8 +43,12 @@ std::unique_ptr<TBitmap> CaptureDesktop() {
     const std::string& file = CurrentOptions().desktopFile;
     if (!file.empty()) {
         try {
+            // The picture is cut to the screen: what it cannot show is not
+            // worth a gigabyte. A 4K picture is always welcome.
+            std::size_t screen = std::size_t(backend.ScreenWidth()) * std::size_t(backend.ScreenHeight());
+            std::size_t maxPixels = std::min(std::max(4 * screen, std::size_t(3840) * 2160), kMaxPicturePixels);
             TBitmap picture;
-            picture.LoadFromFile(file);
+            picture.LoadFromFile(file, maxPixels);
             return platform::FitPicture(picture, backend.ScreenWidth(), backend.ScreenHeight());
         } catch (const std::exception& e) {
             std::fprintf(stderr, "zendrikss: cannot use the desktop picture %s: %s\n", file.c_str(), e.what());

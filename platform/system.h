@@ -31,9 +31,11 @@ void ShowErrorBox(const std::string& title, const std::string& message);
 // --window-id or $XSCREENSAVER_WINDOW): it, not our input hook, ends the run.
 bool HackModeActive();
 
-// From now on SIGTERM and SIGINT ask the run to end. The handler only sets a
-// flag; the loop then calls onStop on the UI thread between handlers. A second
-// request ends the loop outright. Without onStop the main form is closed.
+// From now on SIGTERM, SIGINT and SIGHUP ask the run to end. The handler only
+// sets a flag; the loop then calls onStop on the UI thread between handlers. A
+// second request ends the loop outright. Without onStop the main form is
+// closed. Should the process still run 2 s after the first signal (the loop
+// is stuck), it ends with status 128 + the signal's number.
 void CatchStopSignals(std::function<void()> onStop = nullptr);
 // Asks the run to end, as those signals do (async-signal-safe).
 void RequestStop();

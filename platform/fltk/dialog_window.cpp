@@ -14,6 +14,11 @@
 #include <FL/Fl_RGB_Image.H>
 #include <FL/Fl_Scrollbar.H>
 
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -490,6 +495,20 @@ void FollowForm(TForm* form, bool visible) {
     WindowFor(form)->show();
 }
 
+// The toolkit's fatal errors (a lost X connection among them) would exit(),
+// and the static destructors would then talk to the dead connection.
+void EndOnToolkitFailure(const char* format, ...) {
+    char text[256];
+    std::va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (std::strcmp(text, "X I/O error") == 0) std::snprintf(text, sizeof text, "lost the connection to the X server");
+    std::fprintf(stderr, "zendrikss: %s; ending\n", text);
+    std::fflush(stderr);
+    _exit(1);
+}
+
 void SyncVisibleViews() {
     for (auto& [form, view] : Views())
         if (view->Window()->shown()) view->Sync();
@@ -501,6 +520,7 @@ void platform::fltk::StartDialogWindows() {
     static bool started = false;
     if (started || !platform::CurrentBackend().HasDisplay()) return;
     started = true;
+    Fl::fatal = EndOnToolkitFailure;
     FL_NORMAL_SIZE = kFontSize;
     // The dialog's face colour, so that the preview fades into the window.
     TColor face = ColorToRGB(clBtnFace);

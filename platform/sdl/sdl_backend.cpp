@@ -13,6 +13,7 @@
 
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/keys.h"
+#include "platform/x11/connection.h"
 #include "platform/x11/root_capture.h"
 
 namespace platform {
@@ -29,8 +30,20 @@ class SdlBackend : public Backend {
 public:
     explicit SdlBackend(const RunOptions& options) {
         x11::InstallQuietErrorHandler();
-        if (const char* display = std::getenv("DISPLAY"); !display || !display[0])
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !display[0])
             throw std::runtime_error("no display: DISPLAY is not set. Start the saver inside an X session.");
+        // Before anything else talks to the server: one that accepts the
+        // connection but never answers must not hold up the start for good.
+        switch (x11::HoldConnection(kDisplayAnswerMs)) {
+        case x11::DisplayAnswer::Answers: break;
+        case x11::DisplayAnswer::Unreachable:
+            throw std::runtime_error(std::string("cannot open the display ") + display +
+                                     ": no X server accepts connections there");
+        case x11::DisplayAnswer::Silent:
+            throw std::runtime_error(std::string("the display ") + display + " does not answer: nothing came back within " +
+                                     std::to_string(kDisplayAnswerMs / 1000) + " s");
+        }
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // the saver flag decides
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -48,8 +61,8 @@ public:
             }
         }
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-            throw std::runtime_error(std::string("cannot open the display ") + std::getenv("DISPLAY") + ": " +
-                                     SDL_GetError());
+            throw std::runtime_error(std::string("cannot open the display ") + display + ": " + SDL_GetError());
+        x11::InstallConnectionLossHandler();  // over any handler of SDL's
         start_ = SDL_GetTicks64();
         wakeEvent_ = SDL_RegisterEvents(1);
         if (hackWindow_ && !AdoptHackWindow()) {
@@ -370,6 +383,7 @@ private:
     }
 
     static constexpr std::int64_t kSizeCheckMs = 250;
+    static constexpr int kDisplayAnswerMs = 5000;
     unsigned long hackWindow_ = 0;  // the framework's window, or 0
     x11::KeyboardFocus focusBefore_;
     std::int64_t nextSizeCheck_ = 0;

@@ -7,11 +7,16 @@
 #include <X11/Xutil.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <vector>
+
+#include "platform/x11/connection.h"
 
 namespace {
 
 int failedRequests = 0;
+constexpr int kDisplayAnswerMs = 5000;
 
 int AbsorbError(Display*, XErrorEvent*) {
     ++failedRequests;
@@ -115,6 +120,12 @@ private:
 }  // namespace
 
 std::unique_ptr<PreviewWindow> platform::x11::OpenPreviewWindow(unsigned long id) {
+    // A display that accepts and never answers would hold the preview's
+    // start for good.
+    if (platform::x11::HoldConnection(kDisplayAnswerMs) == platform::x11::DisplayAnswer::Silent) {
+        const char* name = std::getenv("DISPLAY");
+        throw EPreviewWindowError(std::string("The display ") + (name ? name : "") + " does not answer.");
+    }
     Display* display = XOpenDisplay(nullptr);
     if (!display) throw EPreviewWindowError("The preview needs a display, and none could be opened.");
     return std::make_unique<X11PreviewWindow>(display, Window(id));

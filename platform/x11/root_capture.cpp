@@ -8,6 +8,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/x11/connection.h"
+
 namespace platform::x11 {
 
 namespace {
@@ -39,7 +41,10 @@ struct Channel {
 
 void InstallQuietErrorHandler() {
     static std::once_flag once;
-    std::call_once(once, [] { XSetErrorHandler(ReportError); });
+    std::call_once(once, [] {
+        XSetErrorHandler(ReportError);
+        InstallConnectionLossHandler();
+    });
 }
 
 bool HoldDisplayConnection() {

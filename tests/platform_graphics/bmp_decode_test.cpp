@@ -118,6 +118,8 @@ TEST(BMPDecode, DamagedHeadersAndStreamsThrowWithAReason) {
         {"huge width", "16384 a side", "bpp24.bmp", [](Bytes& b) { Put32(b, 18, 100000); }},
         {"huge width and height", "16384 a side", "bpp8.bmp", [](Bytes& b) { Put32(b, 18, 60000); Put32(b, 22, 60000); }},
         {"most negative height", "16384 a side", "bpp24.bmp", [](Bytes& b) { Put32(b, 22, 0x80000000u); }},
+        // A few bytes of RLE that end at once may still declare a gigabyte.
+        {"RLE of a gigabyte", "pixels allowed", "rle8.bmp", [](Bytes& b) { Put32(b, 18, 16384); Put32(b, 22, 16384); }},
         {"zero height", "between 1 and", "bpp24.bmp", [](Bytes& b) { Put32(b, 22, 0); }},
         {"negative width", "between 1 and", "bpp24.bmp", [](Bytes& b) { Put32(b, 18, std::uint32_t(-13)); }},
         {"no signature", "signature", "bpp24.bmp", [](Bytes& b) { b[0] = 'X'; }},

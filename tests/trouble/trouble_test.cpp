@@ -74,8 +74,8 @@ TEST_P(StopSignal, EndsTheRunAsInputWouldWithMusicStoppedAndVolumeRestored) {
     EXPECT_EQ(Find(log, R"("ev":"scene.)", stop), std::string::npos) << "a scene went on after the stop";
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, StopSignal, ::testing::Values(SIGTERM, SIGINT),
-                         [](const auto& info) { return info.param == SIGTERM ? "SIGTERM" : "SIGINT"; });
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& info) { return sigabbrev_np(info.param); });
 
 struct DisplayCase {
     const char* name;

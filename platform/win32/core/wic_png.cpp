@@ -50,7 +50,7 @@ std::wstring Wide(const std::string& s) {
 
 }  // namespace
 
-DecodedPicture DecodePNG(const std::uint8_t* data, std::size_t size) {
+DecodedPicture DecodePNG(const std::uint8_t* data, std::size_t size, std::size_t maxPixels) {
     IWICImagingFactory* factory = Factory();
     Com<IWICStream> stream;
     Check(factory->CreateStream(&stream), "Cannot decode PNG data: no stream");
@@ -62,9 +62,11 @@ DecodedPicture DecodePNG(const std::uint8_t* data, std::size_t size) {
     Check(decoder->GetFrame(0, &frame), "Cannot decode PNG data");
     UINT width = 0, height = 0;
     Check(frame->GetSize(&width, &height), "Cannot decode PNG data");
-    if (width == 0 || height == 0 || width > 16384 || height > 16384)
-        throw EGraphicError("Cannot decode PNG data: picture size " + std::to_string(width) + " x " +
-                            std::to_string(height) + " is not between 1 and 16384 a side");
+    try {
+        CheckPictureSize(width, height, maxPixels);
+    } catch (const EGraphicError& e) {
+        throw EGraphicError(std::string("Cannot decode PNG data: ") + e.what());
+    }
     Com<IWICFormatConverter> converter;
     Check(factory->CreateFormatConverter(&converter), "Cannot decode PNG data");
     Check(converter->Initialize(frame.p, GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,

@@ -1,0 +1,304 @@
+// The saver and its X server in trouble: the server dies under every mode
+// and scene, a server accepts the connection but never answers, and a plain
+// server that resets between clients takes start after start in hack mode.
+// Each test runs its own private Xvfb, so they need no shared display.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/x11/root_capture.h"
+#include "tests/app/process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::string Slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The abstract socket of display number n, the one Xlib tries first. It is
+// shared by every file-system view of the machine (a chroot has its own
+// /tmp, and its own X lock files, but not its own abstract sockets).
+int ConnectTo(int n) {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::string name = "/tmp/.X11-unix/X" + std::to_string(n);
+    std::memcpy(addr.sun_path + 1, name.data(), name.size());
+    socklen_t len = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0) return fd;
+    close(fd);
+    return -1;
+}
+
+// True when an X server on display n completes the connection set-up.
+bool Answers(int n) {
+    int fd = ConnectTo(n);
+    if (fd < 0) return false;
+    const unsigned char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    unsigned char reply = 0;
+    timeval limit{5, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    bool ok = write(fd, setup, sizeof setup) == ssize_t(sizeof setup) && read(fd, &reply, 1) == 1 && reply == 1;
+    close(fd);
+    return ok;
+}
+
+bool DisplayInUse(int n) {
+    int fd = ConnectTo(n);
+    if (fd >= 0) close(fd);
+    return fd >= 0 || fs::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
+           fs::exists("/tmp/.X11-unix/X" + std::to_string(n));
+}
+
+// An Xvfb of the test's own, on a display number that nothing else uses, in
+// a range of its own: servers that pick their number themselves trip over
+// each other, and over those of other views of the machine.
+class PrivateXServer {
+public:
+    explicit PrivateXServer(bool resetWhenLastClientLeaves = false) {
+        for (int attempt = 0; attempt < 60 && display_.empty(); ++attempt) {
+            int n = 600 + int((unsigned(getpid()) * 37u + unsigned(attempt) * 101u) % 2000u);
+            if (DisplayInUse(n)) continue;
+            if (Start(n, resetWhenLastClientLeaves)) display_ = ":" + std::to_string(n);
+        }
+    }
+    ~PrivateXServer() { Kill(); }
+    const std::string& Display() const { return display_; }
+    void Kill() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    bool Start(int n, bool reset) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            std::string display = ":" + std::to_string(n);
+            std::vector<const char*> argv = {"Xvfb", display.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp"};
+            if (!reset) argv.push_back("-noreset");
+            argv.push_back(nullptr);
+            execvp("Xvfb", const_cast<char* const*>(argv.data()));
+            _exit(127);
+        }
+        auto end = Clock::now() + std::chrono::seconds(10);
+        while (Clock::now() < end) {
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {  // the number was taken after all
+                pid_ = -1;
+                return false;
+            }
+            if (Answers(n)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        Kill();
+        return false;
+    }
+
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+bool HaveXvfb() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
+
+std::vector<std::pair<std::string, std::string>> OnDisplay(const std::string& display) {
+    return {{"DISPLAY", display}};
+}
+
+// Seeds that, on the virtual clock, play the scene wanted. A real run plays
+// the same scenes only while it keeps up with every frame (some choices
+// follow the number of frames drawn), so a loaded machine may need the next.
+std::vector<int> SeedsWhere(const std::string& event, bool wantConsoleRoom, std::int64_t runMs) {
+    std::vector<int> seeds;
+    for (int seed = 1; seed <= 60 && seeds.size() < 8; ++seed) {
+        RunDir dir;
+        fs::path trace = dir.path / "scan.jsonl";
+        Child scan(dir, {"--headless", "--screen=800x600", "--seed=" + std::to_string(seed),
+                         "--run-ms=" + std::to_string(runMs), "--trace=" + trace.string(), "/s"});
+        if (!scan.Wait(std::chrono::seconds(60))) continue;
+        std::string log = Slurp(trace);
+        bool room = log.find(R"("timer.enable","form":"Form1","timer":"Timer2")") != std::string::npos;
+        if (room == wantConsoleRoom && log.find(event) != std::string::npos) seeds.push_back(seed);
+    }
+    return seeds;
+}
+
+struct KillCase {
+    const char* name;
+    std::vector<std::string> args;  // "ROOT" stands for the root window's id
+    const char* reached;             // the trace event of the scene
+    bool consoleRoom = false;        // the seed must lead to the console room
+    std::int64_t scanMs = 0;         // how far to scan for a seed (0: no seed)
+    int settleMs = 500;              // how long the scene runs before the kill
+    const char* guard = "Screen_Saver_Tesk";  // nullptr: hack mode takes none
+};
+
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
+
+class ServerDies : public ::testing::TestWithParam<KillCase> {};
+
+TEST_P(ServerDies, TheSaverEndsAtOnceSaysWhyAndFreesItsGuard) {
+    if (!HaveXvfb()) GTEST_SKIP() << "needs Xvfb";
+    KillCase c = GetParam();
+    PrivateXServer server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    std::vector<int> seeds = {0};  // 0: no seed of its own
+    if (c.scanMs) {
+        seeds = SeedsWhere(c.reached, c.consoleRoom, c.scanMs);
+        ASSERT_FALSE(seeds.empty()) << "no seed reaches " << c.reached;
+    }
+    RunDir dir;
+    fs::path trace = dir.path / "trace.jsonl";
+    std::unique_ptr<Child> run;
+    for (int seed : seeds) {
+        std::vector<std::string> args = c.args;
+        if (seed) args.push_back("--seed=" + std::to_string(seed));
+        for (std::string& a : args)
+            if (a == "ROOT") {
+                setenv("DISPLAY", server.Display().c_str(), 1);
+                a = std::to_string(platform::x11::RootWindowId());
+            }
+        args.push_back("--trace=" + trace.string());
+        run = std::make_unique<Child>(dir, args, false, "run", OnDisplay(server.Display()));
+        bool reached = WaitFor([&] { return Slurp(trace).find(c.reached) != std::string::npos || !run->Running(); },
+                               std::chrono::milliseconds(c.scanMs + 10000));
+        ASSERT_TRUE(run->Running()) << run->Stderr();
+        if (reached) break;
+        run.reset();  // that seed went another way here: the next
+    }
+    ASSERT_TRUE(run) << "never reached " << c.reached;
+    std::this_thread::sleep_for(std::chrono::milliseconds(c.settleMs));
+    ASSERT_TRUE(run->Running()) << run->Stderr();
+    if (c.guard) {
+        ASSERT_TRUE(GuardHeld(dir, c.guard));
+    }
+
+    auto killed = Clock::now();
+    server.Kill();
+    ASSERT_TRUE(run->Wait(std::chrono::seconds(5))) << "the saver outlived its X server";
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - killed).count();
+    std::printf("[ figure ] %s: ended %lld ms after its X server died\n", c.name, (long long)ms);
+    EXPECT_EQ(run->ExitCode(), 1) << run->Stderr();
+    EXPECT_NE(run->Stderr().find("lost the connection to the X server"), std::string::npos) << run->Stderr();
+    if (c.guard) {
+        EXPECT_FALSE(GuardHeld(dir, c.guard)) << "the guard outlived the run";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ModesAndScenes, ServerDies,
+    ::testing::Values(
+        KillCase{"SaverDeparture", {"/s"}, R"("ev":"scene.departure")", false, 2000},
+        KillCase{"SaverFlight", {"/s"}, R"("form.show","form":"Form1")", false, 10400, 1500},
+        KillCase{"SaverLanding", {"/s"}, R"("ev":"scene.landing")", false, 24000, 1000},
+        KillCase{"SaverConsoleRoom", {"/s"}, R"("timer.enable","form":"Form1","timer":"Timer2")", true, 10400, 1000},
+        KillCase{"Dialog", {"/c"}, R"("form.show","form":"ConfigFrm")", false, 0, 1000},
+        KillCase{"Preview", {"/p", "ROOT"}, R"("ev":"preview.start")", false, 0, 1000, "Screen_Saver_Prev_Tesk"},
+        KillCase{"HackOnTheRoot", {"--root"}, R"("form.show","form":"Form1")", false, 10400, 1000, nullptr}),
+    [](const auto& info) { return info.param.name; });
+
+// A listening socket where an X server's would be, that accepts and then
+// says nothing: the display a hung server (or a stray program) presents.
+class SilentDisplay {
+public:
+    SilentDisplay() {
+        for (int n = 4700; n < 4800 && number_ < 0; ++n) {
+            int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            // Xlib tries the abstract name first; nothing lands in /tmp.
+            std::string name = "/tmp/.X11-unix/X" + std::to_string(n);
+            std::memcpy(addr.sun_path + 1, name.data(), name.size());
+            socklen_t len = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+            if (bind(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0 && listen(fd, 8) == 0) {
+                fd_ = fd;
+                number_ = n;
+            } else {
+                close(fd);
+            }
+        }
+    }
+    ~SilentDisplay() {
+        if (fd_ >= 0) close(fd_);
+    }
+    std::string Display() const { return ":" + std::to_string(number_); }
+    bool Ok() const { return number_ >= 0; }
+
+private:
+    int fd_ = -1, number_ = -1;
+};
+
+struct SilentCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* guard;
+};
+
+void PrintTo(const SilentCase& c, std::ostream* os) { *os << c.name; }
+
+class DisplayNeverAnswers : public ::testing::TestWithParam<SilentCase> {};
+
+TEST_P(DisplayNeverAnswers, TheStartGivesUpWithAPlainMessageAndFreesItsGuard) {
+    SilentCase c = GetParam();
+    SilentDisplay display;
+    ASSERT_TRUE(display.Ok());
+    RunDir dir;
+    Child run(dir, c.args, false, "run", OnDisplay(display.Display()));
+    ASSERT_TRUE(run.Wait(std::chrono::seconds(20))) << "the start waits on the silent display for ever";
+    EXPECT_EQ(run.ExitCode(), 1) << run.Stderr();
+    EXPECT_NE(run.Stderr().find("isplay " + display.Display() + " does not answer"), std::string::npos)
+        << run.Stderr();
+    if (c.guard) {
+        EXPECT_FALSE(GuardHeld(dir, c.guard));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DisplayNeverAnswers,
+                         ::testing::Values(SilentCase{"Saver", {"/s"}, "Screen_Saver_Tesk"},
+                                           SilentCase{"Dialog", {"/c"}, "Screen_Saver_Tesk"},
+                                           SilentCase{"Preview", {"/p", "1234"}, "Screen_Saver_Prev_Tesk"},
+                                           SilentCase{"Hack", {"--root"}, nullptr}),
+                         [](const auto& info) { return info.param.name; });
+
+// A plain Xvfb resets whenever its last client leaves; a hack started by hand
+// on it must find the root window every time.
+TEST(HackOnAPlainServer, StartsTwentyTimesInARow) {
+    if (!HaveXvfb()) GTEST_SKIP() << "needs Xvfb";
+    PrivateXServer server(/*resetWhenLastClientLeaves=*/true);
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    int started = 0;
+    std::string failures;
+    for (int i = 0; i < 20; ++i) {
+        RunDir dir;
+        fs::path trace = dir.path / "trace.jsonl";
+        Child run(dir, {"--root", "--run-ms=200", "--trace=" + trace.string()}, false, "run",
+                  OnDisplay(server.Display()));
+        ASSERT_TRUE(run.Wait(std::chrono::seconds(20))) << "start " << i + 1 << " did not end";
+        if (run.ExitCode() == 0 && Slurp(trace).find(R"("form.show","form":"Form2")") != std::string::npos)
+            ++started;
+        else
+            failures += "start " + std::to_string(i + 1) + ": status " + std::to_string(run.ExitCode()) + ": " +
+                        run.Stderr() + "\n";
+    }
+    EXPECT_EQ(started, 20) << failures;
+}
+
+}  // namespace
