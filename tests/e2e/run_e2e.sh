@@ -90,10 +90,17 @@ share_of() { changed_share "$OUT/00-desktop.png" "$OUT/$1.png"; }
 end_by() {
     local name=$1
     shift
-    local t0 t1 t2 rc=0
-    t0=$(date +%s%N)
+    local t0 t1 t2 rc=0 end
+    # From the moment the input has reached the X server (the tool's own
+    # start is no part of the saver's answer), looking at the trace every
+    # few milliseconds: a coarser look would add its own wait to the time.
     "$@"
-    wait_for 5 trace_has "$TRACE" '"form.close","form":"Form1"' || fail "$name did not end the run"
+    t0=$(date +%s%N)
+    end=$(( t0 + 5000000000 ))
+    until trace_has "$TRACE" '"form.close","form":"Form1"'; do
+        [ "$(date +%s%N)" -lt "$end" ] || fail "$name did not end the run"
+        sleep 0.005
+    done
     t1=$(date +%s%N)
     wait "$saver" || rc=$?
     t2=$(date +%s%N)
