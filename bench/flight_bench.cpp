@@ -1,7 +1,7 @@
-// What one flight frame costs at 1920 x 1080, for each background: the
-// frame itself and handing its changes to the presentation. At 100 frames a
-// second the flight should take under 5% of a core, so frames_per_cpu_second
-// should stay above 2000.
+// What one flight frame costs at 1920 x 1080 and at 3840 x 2160 (the second
+// argument is the width), for each background: the frame itself and handing
+// its changes to the presentation. At 64 frames a second the flight should
+// take under 5% of a core, so frames_per_cpu_second should stay above 1300.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -44,7 +44,7 @@ void BM_FlightFrame(benchmark::State& state) {
     const auto dir = std::filesystem::temp_directory_path() / ("zendrik_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-    headless::Start(1920, 1080, 3);
+    headless::Start(int(state.range(1)), int(state.range(1)) * 9 / 16, 3);
     RoomPictures();
     Application->CreateForm(Form2);
     Application->CreateForm(ConfigFrm);
@@ -63,7 +63,8 @@ void BM_FlightFrame(benchmark::State& state) {
         platform::PresentChanges();
     }
     state.counters["frames_per_cpu_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    state.SetLabel(ConfigFrm->Type1->Items[std::size_t(state.range(0))]);
+    state.SetLabel(ConfigFrm->Type1->Items[std::size_t(state.range(0))] + " " + std::to_string(state.range(1)) + "x" +
+                   std::to_string(state.range(1) * 9 / 16));
 
     // Leave the process as it was, for benchmarks that start a real display.
     Application->Reset();
@@ -75,4 +76,6 @@ void BM_FlightFrame(benchmark::State& state) {
 
 // A fixed run of frames, so that every run times the same frames of the
 // flight (their cost differs from phase to phase).
-BENCHMARK(BM_FlightFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+BENCHMARK(BM_FlightFrame)
+    ->ArgsProduct({{0, 1, 2, 3}, {1920, 3840}})
+    ->Unit(benchmark::kMicrosecond)->Iterations(3000);

@@ -4,6 +4,20 @@
 
 namespace platform {
 
+namespace {
+
+long long Area(const TRect& r) { return (long long)(r.Right - r.Left) * (r.Bottom - r.Top); }
+
+}  // namespace
+
+bool DirtyRegion::JoinIfCheaper(TRect& into, const TRect& next) {
+    const TRect both = Rect(std::min(into.Left, next.Left), std::min(into.Top, next.Top),
+                            std::max(into.Right, next.Right), std::max(into.Bottom, next.Bottom));
+    if (Area(both) - Area(into) - Area(next) > kRequestPixels) return false;
+    into = both;
+    return true;
+}
+
 void DirtyRegion::Resize(int width, int height) {
     width_ = std::max(0, width);
     height_ = std::max(0, height);
@@ -49,9 +63,8 @@ std::vector<TRect> DirtyRegion::Take() {
     std::vector<TRect> out;
     if (touched_.empty()) return out;
     std::sort(touched_.begin(), touched_.end());
-    // Runs along each tile row: a box that reaches its tile's right edge joins
-    // the next tile's box when that one starts at the left edge with the same
-    // vertical extent.
+    // Along each tile row, neighbouring boxes join into their bounding box
+    // when the pixels that adds cost less than one more request would.
     int currentRow = -1;
     std::size_t rowStart = 0;
     for (std::size_t i = 0; i < touched_.size(); ++i) {
@@ -63,26 +76,17 @@ std::vector<TRect> DirtyRegion::Take() {
             rowStart = out.size();
             currentRow = ty;
         }
-        if (out.size() > rowStart) {
-            TRect& last = out.back();
-            if (last.Right == rect.Left && box.l == 0 && last.Top == rect.Top && last.Bottom == rect.Bottom &&
-                last.Right % kTile == 0) {
-                last.Right = rect.Right;
-                continue;
-            }
-        }
+        if (out.size() > rowStart && JoinIfCheaper(out.back(), rect)) continue;
         out.push_back(rect);
     }
-    // Stack rectangles of adjacent rows that have the same horizontal extent.
+    // Then rectangles of neighbouring tile rows, by the same rule.
     std::vector<TRect> merged;
     merged.reserve(out.size());
     for (const TRect& rect : out) {
         bool joined = false;
         for (auto it = merged.rbegin(); it != merged.rend(); ++it) {
             if (it->Bottom < rect.Top - kTile) break;
-            if (it->Left == rect.Left && it->Right == rect.Right && it->Bottom == rect.Top &&
-                rect.Top % kTile == 0) {
-                it->Bottom = rect.Bottom;
+            if (it->Bottom <= rect.Top && JoinIfCheaper(*it, rect)) {
                 joined = true;
                 break;
             }

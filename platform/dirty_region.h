@@ -1,7 +1,9 @@
 // Collects changed rectangles of one surface and hands them out merged.
 // A grid of 16x16 tiles keeps a bounding box each, so thousands of scattered
 // single pixels cost one box per tile, and a big box comes out as a few
-// rectangles.
+// rectangles. Each rectangle handed out becomes one request to the display,
+// and a request has a fixed cost besides the pixels it carries, so boxes
+// close together go out as one larger rectangle.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -13,6 +15,12 @@ namespace platform {
 class DirtyRegion {
 public:
     static constexpr int kTile = 16;
+    // What one more rectangle costs the display, in pixels sent: measured
+    // under Xvfb at 1920x1080, a request costs the server about 1 us on top
+    // of some 0.25 ns a byte (a 1000-pixel box's worth), and the client
+    // builds it and swaps its pixels on top of that. Kept lower than that, so
+    // that scattered pixels never make a frame's worth of rows go out.
+    static constexpr long long kRequestPixels = 256;
 
     void Resize(int width, int height);  // forgets what was marked
     void Mark(const TRect& r);           // clipped to the surface
@@ -23,6 +31,9 @@ public:
     void Clear();
 
 private:
+    // Grows into to cover next too when the pixels that adds cost less than
+    // the request it saves.
+    static bool JoinIfCheaper(TRect& into, const TRect& next);
     struct Box {
         std::int16_t l = 0, t = 0, r = 0, b = 0;  // inside the tile; r == 0: clean
     };

@@ -63,9 +63,13 @@ public:
 
 private:
     void Restart();
+    void CountRate(std::int64_t nowMs, std::int64_t missedTicks);
     TForm* owner_;
     std::string name_;
     std::int64_t dueTick_ = 0;  // the system tick it fires on next
+    // For the once-a-second "timer.rate" trace event: since rateSince_ (ms),
+    // the ticks the handler ran on and the ticks it was due on.
+    std::int64_t rateSince_ = -1, rateFired_ = 0, rateDue_ = 0;
 };
 
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };

@@ -332,6 +332,11 @@ TraceField F(const std::string& key, unsigned value) { return {key, std::to_stri
 TraceField F(const std::string& key, unsigned long value) { return {key, std::to_string(value)}; }
 TraceField F(const std::string& key, bool value) { return {key, value ? "true" : "false"}; }
 
+bool TraceFileOpen() {
+    std::lock_guard<std::mutex> lock(traceMutex);
+    return traceFile != nullptr;
+}
+
 void TraceEvent(const std::string& ev, std::initializer_list<TraceField> fields) {
     std::int64_t t = ProgramMs();
     std::string line = "{\"t\":";

@@ -77,6 +77,9 @@ TraceField F(const std::string& key, unsigned value);
 TraceField F(const std::string& key, unsigned long value);
 TraceField F(const std::string& key, bool value);
 void TraceEvent(const std::string& ev, std::initializer_list<TraceField> fields = {});
+// Whether a trace file is being written (--trace): costly bookkeeping for
+// the trace alone runs only then.
+bool TraceFileOpen();
 
 struct TraceRecord {
     std::int64_t t;

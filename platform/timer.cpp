@@ -39,13 +39,37 @@ TTimer::~TTimer() {
 
 std::int64_t TTimer::DueMs() const { return platform::TickMs(dueTick_); }
 
-void TTimer::Restart() { dueTick_ = platform::TickAt(ProgramMs()) + platform::IntervalTicks(Interval.get()); }
+void TTimer::Restart() {
+    dueTick_ = platform::TickAt(ProgramMs()) + platform::IntervalTicks(Interval.get());
+    rateSince_ = -1;
+}
+
+// Once a second, while a trace file is written, how many of the ticks this
+// timer was due on in that second its handler actually ran on: a frame
+// timer that cannot keep up shows fewer fired than due.
+void TTimer::CountRate(std::int64_t nowMs, std::int64_t missedTicks) {
+    if (!TraceFileOpen()) return;
+    if (rateSince_ < 0) {
+        rateSince_ = nowMs;
+        rateFired_ = rateDue_ = 0;
+        return;
+    }
+    rateFired_ += 1;
+    rateDue_ += 1 + missedTicks;
+    if (nowMs - rateSince_ < 1000) return;
+    TraceEvent("timer.rate", {F("form", OwnerName(owner_)), F("timer", name_), F("fired", (long long)rateFired_),
+                              F("due", (long long)rateDue_), F("ms", (long long)(nowMs - rateSince_))});
+    rateSince_ = nowMs;
+    rateFired_ = rateDue_ = 0;
+}
 
 void TTimer::Fire() {
     // The next tick counts from this one's due tick, so a slow handler does
     // not slow the timer down. Ticks missed while a handler ran come as one
     // late tick, then the timer goes on from the next system tick.
-    std::int64_t nowTick = platform::TickAt(ProgramMs());
-    dueTick_ = std::max(dueTick_ + platform::IntervalTicks(Interval.get()), nowTick + 1);
+    const std::int64_t nowMs = ProgramMs(), nowTick = platform::TickAt(nowMs);
+    const std::int64_t step = platform::IntervalTicks(Interval.get());
+    CountRate(nowMs, std::max<std::int64_t>(0, (nowTick - dueTick_) / step));
+    dueTick_ = std::max(dueTick_ + step, nowTick + 1);
     if (OnTimer) OnTimer();
 }

@@ -77,6 +77,36 @@ TEST_F(Trace, FileGetsOneJsonObjectPerLine) {
     EXPECT_EQ(second, R"({"t":0,"ev":"test.other"})");
 }
 
+// With a trace file, every running timer reports once a second how many
+// of the ticks it was due on its handler ran on.
+TEST_F(Trace, RunningTimersReportTheirTickRate) {
+    fs::path file = TestDir("rate") / "run.jsonl";
+    RunOptions options;
+    options.headless = true;
+    options.traceFile = file.string();
+    StartWith(options);
+    ProbeForm<1>* form = nullptr;
+    Application->CreateForm(form);
+    form->Show();
+    form->AddTimer("Fast", 1, true);
+    form->AddTimer("Slow", 100, true);
+    headless::Advance(3100);
+    StopPlatform();
+    std::ifstream in(file);
+    int fast = 0, slow = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("\"ev\":\"timer.rate\"") == std::string::npos) continue;
+        const bool isFast = line.find("\"timer\":\"Fast\"") != std::string::npos;
+        (isFast ? fast : slow) += 1;
+        // The first whole second: 64 ticks for the fast one; ten steps of seven
+        // ticks for the slow one.
+        EXPECT_NE(line.find(isFast ? "\"fired\":64,\"due\":64" : "\"fired\":10,\"due\":10"), std::string::npos)
+            << line;
+    }
+    EXPECT_EQ(fast, 3);
+    EXPECT_GE(slow, 2);
+}
+
 TEST_F(Trace, RunMsClosesWithAKeyPress) {
     RunOptions options;
     options.headless = true;
