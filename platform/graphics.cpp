@@ -86,6 +86,49 @@ TRect Blit(TBitmap* dst, long long dx, long long dy, const TBitmap* src, long lo
     return Bounds(int(dx), int(dy), int(w), int(h));
 }
 
+// A block copy between two bitmaps that reports to sink only the pixels it
+// really changed: per band of 16 rows (the presenting tiles), the span from
+// the first to the last pixel that differed. A copy over an unchanged part
+// of the picture (the black around a ship, the desktop under a sprite) then
+// costs no presenting. Rows equal already are left as they are.
+void BlitReportingChanges(TBitmap* dst, long long dx, long long dy, const TBitmap* src, long long sx, long long sy,
+                          long long w, long long h, DirtySink* sink) {
+    const long long sw = src->Width(), sh = src->Height();
+    const long long dw = dst->Width(), dh = dst->Height();
+    if (sx < 0) { dx -= sx; w += sx; sx = 0; }
+    if (sy < 0) { dy -= sy; h += sy; sy = 0; }
+    if (dx < 0) { sx -= dx; w += dx; dx = 0; }
+    if (dy < 0) { sy -= dy; h += dy; dy = 0; }
+    w = std::min({w, sw - sx, dw - dx});
+    h = std::min({h, sh - sy, dh - dy});
+    if (w <= 0 || h <= 0) return;
+    constexpr long long kBand = 16;
+    long long bandLeft = w, bandRight = 0, bandTop = -1, bandBottom = 0;
+    auto flush = [&] {
+        if (bandLeft < bandRight)
+            sink->MarkDirty(TRect{int(dx + bandLeft), int(dy + bandTop), int(dx + bandRight), int(dy + bandBottom)});
+        bandLeft = w;
+        bandRight = 0;
+        bandTop = -1;
+    };
+    for (long long r = 0; r < h; ++r) {
+        const long long y = dy + r;
+        if (bandTop >= 0 && y / kBand != (dy + bandTop) / kBand) flush();
+        TColor* to = dst->ScanLine(int(y)) + dx;
+        const TColor* from = src->ScanLine(int(sy + r)) + sx;
+        if (std::memcmp(to, from, std::size_t(w) * sizeof(TColor)) == 0) continue;
+        long long l = 0, e = w;
+        while (to[l] == from[l]) ++l;
+        while (to[e - 1] == from[e - 1]) --e;
+        std::memcpy(to + l, from + l, std::size_t(e - l) * sizeof(TColor));
+        if (bandTop < 0) bandTop = r;
+        bandBottom = r + 1;
+        bandLeft = std::min(bandLeft, l);
+        bandRight = std::max(bandRight, e);
+    }
+    flush();
+}
+
 // q and r of (a * b + c) / d, where a * b + c may need more than 64 bits but
 // the quotient does not. 32-bit targets have no 128-bit integer type, so
 // there the sum is built from 32-bit halves and divided bit by bit.
@@ -313,6 +356,10 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas* src, const TRect& srcRect) {
     const long long w = std::min<long long>((long long)dest.Right - dest.Left, (long long)srcRect.Right - srcRect.Left);
     const long long h = std::min<long long>((long long)dest.Bottom - dest.Top, (long long)srcRect.Bottom - srcRect.Top);
     if (w <= 0 || h <= 0) return;
+    if (sink_ && src->Target() != target_) {
+        BlitReportingChanges(target_, dest.Left, dest.Top, src->Target(), srcRect.Left, srcRect.Top, w, h, sink_);
+        return;
+    }
     const TRect done = Blit(target_, dest.Left, dest.Top, src->Target(), srcRect.Left, srcRect.Top, w, h);
     if (sink_ && !done.Empty()) sink_->MarkDirty(done);
 }
