@@ -12,6 +12,7 @@
 #include "scenes/flight_form.h"
 #include "scenes/landing_form.h"
 #include "settings/config_form.h"
+#include "settings/settings_values.h"
 
 namespace {
 
@@ -72,6 +73,8 @@ int main(int argc, char** argv) {
     } else if (mode == RunMode::Configuration) {
         CatchStopSignals();
     }
+    // The first form takes the screen's logical size and the desktop.
+    if (mode != RunMode::Preview) LoadScreenSettings();
     ProgramForms forms;
     int result = RunSelectedMode(mode, args, forms);
     // A trace or recording that was asked for and is missing is a failure.

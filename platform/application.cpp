@@ -7,6 +7,7 @@
 
 #include "platform/backend.h"
 #include "platform/loop.h"
+#include "platform/pixel_scale.h"
 #include "platform/runtime.h"
 #include "platform/system.h"
 #include "platform/system_tick.h"
@@ -32,8 +33,9 @@ constexpr std::int64_t kRunMsGraceMs = 500;
 TApplication* Application = new TApplication();
 TScreen* Screen = new TScreen();
 
-int TScreen::Width() const { return platform::CurrentBackend().ScreenWidth(); }
-int TScreen::Height() const { return platform::CurrentBackend().ScreenHeight(); }
+// The scenes see the logical screen; the output enlarges it.
+int TScreen::Width() const { return platform::CurrentBackend().ScreenWidth() / platform::PixelScale(); }
+int TScreen::Height() const { return platform::CurrentBackend().ScreenHeight() / platform::PixelScale(); }
 
 namespace platform {
 
@@ -178,7 +180,7 @@ void RecordFrame() {
     char name[32];
     std::snprintf(name, sizeof name, "/%06d.png", ++loop.recordCount);
     try {
-        SaveBitmapPNG(*top->Surface(), options.recordDir + name);
+        SaveBitmapPNG(*ScreenPicture(*top), options.recordDir + name);
     } catch (const std::exception& e) {
         ReportOutputFailure(std::string("cannot record a frame: ") + e.what() + "; recording ends here");
         loop.nextRecordTick = -1;

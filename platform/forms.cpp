@@ -1,6 +1,7 @@
 // Forms: a pixel surface with a canvas, owned images and timers, shown in the
 // output window when it is the top visible form.
 #include "platform/forms.h"
+#include "platform/pixel_scale.h"
 
 #include <algorithm>
 
@@ -44,8 +45,9 @@ void TForm::FitSurface(bool notify) {
     int w = DesignWidth, h = DesignHeight;
     if (platform::IsScreenForm(this)) {
         platform::Backend& backend = platform::CurrentBackend();
-        w = backend.ScreenWidth();
-        h = backend.ScreenHeight();
+        const int s = platform::PixelScale();
+        w = backend.ScreenWidth() / s;
+        h = backend.ScreenHeight() / s;
     }
     w = std::max(w, 0);
     h = std::max(h, 0);

@@ -90,6 +90,10 @@ public:
     bool StayOnTop = false;
     // Size of a form that is not maximised (a dialog).
     int DesignWidth = 0, DesignHeight = 0;
+    // The client-aligned image that holds the desktop snapshot, if any: on a
+    // scaled screen the output shows the full-resolution desktop wherever
+    // the form still shows that image's pixel.
+    TImage* DesktopImage = nullptr;
 
     // Event handlers, set by the derived form to its own methods.
     std::function<void()> OnCreate, OnShow, OnHide, OnClose, OnResize;

@@ -131,6 +131,8 @@ std::string UsageText() {
            "  --root                draw on the root window (screen saver framework)\n"
            "  --window-id=ID        draw into the X11 window ID (decimal or 0x hex)\n"
            "  --desktop=FILE        take the desktop snapshot from a picture file\n"
+           "  --pixel-size=N        show each scene pixel as N x N screen pixels, 1 to 4\n"
+           "                        (0: the setting PixelSize, automatic by default)\n"
            "  --check-presenting    with --headless: trace every pixel that changed unpresented\n";
 }
 
@@ -194,6 +196,9 @@ std::vector<std::string> ParseRunOptions(const std::vector<std::string>& args, R
         } else if (name == "window-id") {
             needValue();
             out.windowId = ParseNumber<unsigned long>(name, value, 1, 0xFFFFFFFFul, "a window id, decimal or 0x hex", true);
+        } else if (name == "pixel-size") {
+            needValue();
+            out.pixelSize = ParseNumber<int>(name, value, 0, 4, "0 (automatic) to 4");
         } else if (name == "desktop") {
             needValue();
             out.desktopFile = value;

@@ -21,6 +21,8 @@ struct RunOptions {
     bool root = false;
     std::optional<unsigned long> windowId;
     std::string desktopFile;
+    // Screen pixels per logical pixel, 1 to 4; 0: the stored setting or automatic.
+    int pixelSize = 0;
     // With headless: keep a copy of the screen built only from what is
     // presented, and trace "present.miss" wherever it differs from the form.
     bool checkPresenting = false;

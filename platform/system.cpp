@@ -7,6 +7,7 @@
 
 #include "platform/backend.h"
 #include "platform/picture_codec.h"
+#include "platform/pixel_scale.h"
 #include "platform/runtime.h"
 
 bool GetCursorPos(TPoint* p) {
@@ -38,10 +39,15 @@ void SetScreenSaverRunning(bool running) {
     TraceEvent("saver.running", {F("on", running)});
 }
 
-std::unique_ptr<TBitmap> CaptureDesktop() {
+namespace {
+
+// The desktop at the screen's real size: the chosen picture, which keeps
+// the screen unread, or the screen itself.
+std::unique_ptr<TBitmap> FullSizeDesktop() {
     platform::Backend& backend = platform::CurrentBackend();
-    const std::string& file = CurrentOptions().desktopFile;
+    const std::string& file = platform::DesktopPictureFile();
     if (!file.empty()) {
+        TraceEvent("desktop.picture", {F("file", file)});
         try {
             // The picture is cut to the screen: what it cannot show is not
             // worth a gigabyte. A 4K picture is always welcome.
@@ -55,7 +61,23 @@ std::unique_ptr<TBitmap> CaptureDesktop() {
             return platform::FallbackDesktop(backend.ScreenWidth(), backend.ScreenHeight());
         }
     }
+    TraceEvent("desktop.capture", {F("backend", backend.Name())});
     return backend.CaptureDesktop();
+}
+
+}  // namespace
+
+std::unique_ptr<TBitmap> CaptureDesktop() {
+    std::unique_ptr<TBitmap> full = FullSizeDesktop();
+    const int s = platform::PixelScale();
+    if (s == 1) {
+        platform::KeepFullDesktop(nullptr, 1);
+        return full;
+    }
+    // The scenes get the logical picture; the output keeps the sharp one.
+    std::unique_ptr<TBitmap> reduced = platform::ReducePicture(*full, s);
+    platform::KeepFullDesktop(std::move(full), s);
+    return reduced;
 }
 
 void ShowErrorBox(const std::string& title, const std::string& message) {

@@ -85,6 +85,7 @@ void TForm2::FormCreate() {
     BG->Canvas()->CopyRect(ClientRect(), desktop->Canvas(), Rect(0, 0, desktop->Width(), desktop->Height()));
     Image1->Picture()->Assign(*BG->Picture());
     Image1->Visible = false;
+    DesktopImage = BG;
 
     Image2->Width = 100, Image2->Height = 120;
     Image3->Width = 110, Image3->Height = 170;

@@ -5,6 +5,7 @@
 
 #include "platform/audio.h"
 #include "platform/inifile.h"
+#include "platform/pixel_scale.h"
 #include "platform/runtime.h"
 #include "settings/config_form.h"
 #include "settings/settings_values.h"
@@ -138,6 +139,16 @@ void LoadSettings() {
     SceneHero = ChooseSceneHero();
 
     f->UpdateTypeControls();
+}
+
+// The screen's two keys are needed before any form exists: the first form
+// takes the screen's logical size and the desktop as it is created.
+void LoadScreenSettings() {
+    TMemIniFile ini(SettingsFilePath(kSettingsFile));
+    const int pixelSize = ini.ReadInteger(kSection, "PixelSize", 0);
+    Settings.PixelSize = pixelSize >= 1 && pixelSize <= 4 ? pixelSize : 0;
+    Settings.DesktopPicture = ini.ReadString(kSection, "DesktopPicture", "");
+    platform::UseStoredScreenSettings(Settings.PixelSize, Settings.DesktopPicture);
 }
 
 // All keys in one replacement of the file: a save that fails leaves the old

@@ -23,5 +23,7 @@ extern SettingsValues Settings;
 // stderr saying why; SaveSettings throws EIniFileError and changes nothing.
 void LoadSettings();
 void SaveSettings();
+// Reads only PixelSize and DesktopPicture and hands them to the platform.
+void LoadScreenSettings();
 int ChooseSceneBackground();  // the background choice rule
 int ChooseSceneHero();        // the hero choice rule

@@ -13,6 +13,7 @@
 
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/keys.h"
+#include "platform/pixel_scale.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/root_capture.h"
 
@@ -129,6 +130,10 @@ public:
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         if (!surface) return;
         const TBitmap* bmp = top->Surface();
+        if (int s = PixelScale(); s > 1) {
+            PresentScaled(top, rects, whole, surface, s);
+            return;
+        }
         if (whole) {
             SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
             Copy(bmp, surface, Rect(0, 0, bmp->Width(), bmp->Height()));
@@ -245,6 +250,34 @@ private:
         SDL_SetWindowPosition(window_, bounds.x, bounds.y);
         SDL_SetWindowSize(window_, width_, height_);
         ScreenResized();
+    }
+
+    // A scaled screen: each logical rectangle becomes an s times larger one,
+    // written in one pass with the sharp desktop where the form shows it.
+    void PresentScaled(TForm* top, const std::vector<TRect>& rects, bool whole, SDL_Surface* surface, int s) {
+        const TBitmap* bmp = top->Surface();
+        const Uint32 format = surface->format->format;
+        const bool swap = !(format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888);
+        const SharpDesktop sharp = SharpDesktopOf(top, s);
+        auto* pixels = static_cast<Uint32*>(surface->pixels);
+        const std::size_t pitch = std::size_t(surface->pitch) / 4;
+        // Logical rectangles that fit on the surface once enlarged.
+        const int w = std::min(bmp->Width(), surface->w / s), h = std::min(bmp->Height(), surface->h / s);
+        if (whole) {
+            SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+            EnlargeRect(*bmp, Rect(0, 0, w, h), s, sharp, pixels, pitch, swap);
+            SDL_UpdateWindowSurface(window_);
+            return;
+        }
+        sdlRects_.clear();
+        for (const TRect& r : rects) {
+            TRect clipped = Rect(std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, w), std::min(r.Bottom, h));
+            if (clipped.Empty()) continue;
+            EnlargeRect(*bmp, clipped, s, sharp, pixels, pitch, swap);
+            sdlRects_.push_back(
+                SDL_Rect{clipped.Left * s, clipped.Top * s, clipped.Width() * s, clipped.Height() * s});
+        }
+        if (!sdlRects_.empty()) SDL_UpdateWindowSurfaceRects(window_, sdlRects_.data(), int(sdlRects_.size()));
     }
 
     // Red and blue change places. Shifts and masks, so that the compiler can

@@ -40,9 +40,9 @@ TEST_F(System, CursorMovesAndCountsLikeTheDesktopCursor) {
 TEST_F(System, ScreenSizeIsTheVirtualScreen) {
     EXPECT_EQ(Screen->Width(), 320);
     EXPECT_EQ(Screen->Height(), 200);
-    headless::SetScreenSize(1920, 1080);
-    EXPECT_EQ(Screen->Width(), 1920);
-    EXPECT_EQ(Screen->Height(), 1080);
+    headless::SetScreenSize(1600, 1000);  // below 1080 lines: one screen pixel per pixel
+    EXPECT_EQ(Screen->Width(), 1600);
+    EXPECT_EQ(Screen->Height(), 1000);
 }
 
 TEST_F(System, DesktopSnapshotIsTheTestPictureAtScreenSize) {

@@ -1,0 +1,159 @@
+// The pixel scale and the enlargement of presented rectangles.
+#include "platform/pixel_scale.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/backend.h"
+#include "platform/runtime.h"
+
+namespace platform {
+
+namespace {
+
+struct StoredScreenSettings {
+    int pixelSize = 0;
+    std::string desktopPicture;
+};
+StoredScreenSettings stored;
+
+struct FullDesktop {
+    std::unique_ptr<TBitmap> picture;
+    int scale = 0;
+};
+FullDesktop fullDesktop;
+
+inline std::uint32_t ScreenPixel(TColor c, bool swap) {
+    return swap ? 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF) : c;
+}
+
+}  // namespace
+
+int AutomaticPixelScale(int height) { return std::max(1, height / 540); }
+
+int PixelScaleFor(int width, int height) {
+    int s = CurrentOptions().pixelSize;
+    if (s <= 0) s = stored.pixelSize;
+    if (s <= 0) s = AutomaticPixelScale(height);
+    // A tiny window (a framework's thumbnail) keeps at least one logical pixel.
+    return std::max(1, std::min({s, std::max(width, 1), std::max(height, 1)}));
+}
+
+int PixelScale() {
+    Backend& backend = CurrentBackend();
+    return PixelScaleFor(backend.ScreenWidth(), backend.ScreenHeight());
+}
+
+void UseStoredScreenSettings(int pixelSize, const std::string& desktopPicture) {
+    stored.pixelSize = pixelSize >= 1 && pixelSize <= 4 ? pixelSize : 0;
+    stored.desktopPicture = desktopPicture;
+}
+
+const std::string& DesktopPictureFile() {
+    const std::string& file = CurrentOptions().desktopFile;
+    return file.empty() ? stored.desktopPicture : file;
+}
+
+std::unique_ptr<TBitmap> ReducePicture(const TBitmap& full, int s) {
+    auto out = std::make_unique<TBitmap>();
+    const int w = full.Width() / s, h = full.Height() / s;
+    out->SetSize(w, h);
+    const unsigned n = unsigned(s * s);
+    for (int y = 0; y < h; ++y) {
+        TColor* row = out->ScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            unsigned r = 0, g = 0, b = 0;
+            for (int dy = 0; dy < s; ++dy) {
+                const TColor* src = full.ScanLine(y * s + dy) + x * s;
+                for (int dx = 0; dx < s; ++dx) {
+                    r += src[dx] & 0xFF;
+                    g += (src[dx] >> 8) & 0xFF;
+                    b += (src[dx] >> 16) & 0xFF;
+                }
+            }
+            row[x] = TColor(((r + n / 2) / n) | (((g + n / 2) / n) << 8) | (((b + n / 2) / n) << 16));
+        }
+    }
+    return out;
+}
+
+void KeepFullDesktop(std::unique_ptr<TBitmap> full, int s) {
+    fullDesktop.picture = std::move(full);
+    fullDesktop.scale = s;
+}
+
+SharpDesktop SharpDesktopOf(TForm* form, int s) {
+    if (!form || !form->DesktopImage || !fullDesktop.picture || fullDesktop.scale != s) return {};
+    const TImage* image = form->DesktopImage;
+    if (!image->HasPicture()) return {};
+    const TBitmap* reduced = const_cast<TImage*>(image)->Picture();
+    const TBitmap* full = fullDesktop.picture.get();
+    const TBitmap* surface = form->Surface();
+    if (reduced->Width() < surface->Width() || reduced->Height() < surface->Height() ||
+        full->Width() < surface->Width() * s || full->Height() < surface->Height() * s)
+        return {};
+    return {reduced, full};
+}
+
+void EnlargeRect(const TBitmap& form, TRect r, int s, const SharpDesktop& sharp, std::uint32_t* dst,
+                 std::size_t pitch, bool swapRedBlue) {
+    r.Left = std::max(r.Left, 0);
+    r.Top = std::max(r.Top, 0);
+    r.Right = std::min(r.Right, form.Width());
+    r.Bottom = std::min(r.Bottom, form.Height());
+    if (r.Empty()) return;
+    const std::size_t span = std::size_t(r.Width()) * s;
+    for (int y = r.Top; y < r.Bottom; ++y) {
+        const TColor* src = form.ScanLine(y);
+        const TColor* desk = sharp.reduced ? sharp.reduced->ScanLine(y) : nullptr;
+        std::uint32_t* first = dst + std::size_t(y) * s * pitch + std::size_t(r.Left) * s;
+        bool anySharp = false;
+        // The block's top row; the rows below repeat it where no desktop shows.
+        for (int x = r.Left; x < r.Right; ++x) {
+            std::uint32_t* out = first + std::size_t(x - r.Left) * s;
+            if (desk && src[x] == desk[x]) {
+                anySharp = true;
+                const TColor* full = sharp.full->ScanLine(y * s) + x * s;
+                for (int d = 0; d < s; ++d) out[d] = ScreenPixel(full[d], swapRedBlue);
+            } else {
+                const std::uint32_t c = ScreenPixel(src[x], swapRedBlue);
+                for (int d = 0; d < s; ++d) out[d] = c;
+            }
+        }
+        for (int dy = 1; dy < s; ++dy) {
+            std::uint32_t* row = first + std::size_t(dy) * pitch;
+            if (!anySharp) {
+                std::memcpy(row, first, span * sizeof(std::uint32_t));
+                continue;
+            }
+            for (int x = r.Left; x < r.Right; ++x) {
+                std::uint32_t* out = row + std::size_t(x - r.Left) * s;
+                if (src[x] == desk[x]) {
+                    const TColor* full = sharp.full->ScanLine(y * s + dy) + x * s;
+                    for (int d = 0; d < s; ++d) out[d] = ScreenPixel(full[d], swapRedBlue);
+                } else {
+                    const std::uint32_t* above = first + std::size_t(x - r.Left) * s;
+                    for (int d = 0; d < s; ++d) out[d] = above[d];
+                }
+            }
+        }
+    }
+}
+
+std::unique_ptr<TBitmap> ScreenPicture(TForm& form) {
+    const TBitmap& surface = *form.Surface();
+    const int s = IsScreenForm(&form) ? PixelScale() : 1;
+    auto out = std::make_unique<TBitmap>();
+    if (s == 1) {
+        out->Assign(surface);
+        return out;
+    }
+    Backend& backend = CurrentBackend();
+    out->SetSize(std::max(backend.ScreenWidth(), surface.Width() * s), std::max(backend.ScreenHeight(), surface.Height() * s));
+    for (int y = 0; y < out->Height(); ++y) std::fill_n(out->ScanLine(y), out->Width(), TColor(0));
+    EnlargeRect(surface, Rect(0, 0, surface.Width(), surface.Height()), s, SharpDesktopOf(&form, s),
+                reinterpret_cast<std::uint32_t*>(out->ScanLine(0)), std::size_t(out->Width()), false);
+    return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+// The pixel scale: on a large screen the scenes run on a logical screen of
+// W/s x H/s and the output shows every logical pixel as an s x s block.
+// Where a form still shows its desktop snapshot unchanged, the output shows
+// the full-resolution desktop instead, so the desktop's text stays sharp.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/forms.h"
+#include "platform/graphics.h"
+
+namespace platform {
+
+// max(1, height div 540): 1 at 800x600 and 1280x1024, 2 at 1080p, 4 at 2160p.
+int AutomaticPixelScale(int height);
+// The scale in force for a real screen of width x height: --pixel-size, else
+// the stored setting, else automatic; never so large that the logical screen
+// would be empty.
+int PixelScaleFor(int width, int height);
+// The scale of the running backend's screen.
+int PixelScale();
+
+// What the settings file says for the run (0: automatic; "": live desktop).
+// The command line's --pixel-size and --desktop win over them.
+void UseStoredScreenSettings(int pixelSize, const std::string& desktopPicture);
+// The desktop picture in force: --desktop, else the stored one, else "".
+const std::string& DesktopPictureFile();
+
+// A box-filtered copy of full, one pixel per s x s block (the logical size).
+std::unique_ptr<TBitmap> ReducePicture(const TBitmap& full, int s);
+
+// The desktop behind a form: the reduced picture the form shows and the
+// full-resolution one the screen shows where that picture is unchanged.
+struct SharpDesktop {
+    const TBitmap* reduced = nullptr;
+    const TBitmap* full = nullptr;
+};
+// The sharp desktop of form when its snapshot image matches the last capture
+// at this scale; {} otherwise (then the form's pixels are simply enlarged).
+SharpDesktop SharpDesktopOf(TForm* form, int s);
+// Keeps the full-resolution capture (CaptureDesktop).
+void KeepFullDesktop(std::unique_ptr<TBitmap> full, int s);
+
+// Writes the logical rectangle r of form enlarged s times into dst, a real
+// screen of pitch pixels a row (r clipped to the form). swapRedBlue: the
+// screen is 0xAARRGGBB (alpha set), else it takes our 0x00BBGGRR as it is.
+// One write per screen pixel; a block of the sharp desktop where the form's
+// pixel equals the reduced snapshot's.
+void EnlargeRect(const TBitmap& form, TRect r, int s, const SharpDesktop& sharp, std::uint32_t* dst,
+                 std::size_t pitch, bool swapRedBlue);
+
+// The screen as the output window shows form: real size (tests, --record).
+std::unique_ptr<TBitmap> ScreenPicture(TForm& form);
+
+}  // namespace platform
