@@ -32,9 +32,9 @@ void Scene(int background)
         ready = true;
     }
     SceneBackground = background;
-    SpaceMode = background == 2;
+    Form1->flight.SpaceMode = background == 2;
     SceneHero = 2;
-    Cruising = true;
+    Form1->flight.Cruising = true;
     BuildVortexRings(R().vortex, SceneStyle());
     BuildCircleTable(R().vortex);
     BuildPalette(R(), SceneStyle(), Form1->ClientWidth(), Form1->ClientHeight());

@@ -1,13 +1,11 @@
 // Sound effects over the platform's effect player, the program's output
-// volume, and the music on the flight form's player.
+// volume, and the music on the player it is given.
 #include "media/sound.h"
 
 #include <cstdlib>
 #include <exception>
 
 #include "platform/audio.h"
-#include "scenes/flight_form.h"
-#include "settings/config_form.h"
 #include "settings/settings_values.h"
 
 namespace {
@@ -98,27 +96,29 @@ std::string MusicFileName(int theme) {
     }
 }
 
-void StartMusic() {
-    if (!ConfigFrm->MusicBox->Checked) return;
-    int theme = ConfigFrm->TrackBar1->Position;
+bool PlayMusicTheme(TMediaPlayer& player, int theme) {
     if (theme == 4) theme = rand() % 4;
-    TMediaPlayer* player = Form1->MediaPlayer1.get();
-    try {
-        player->FileName = MusicFileName(theme);
-        player->DeviceType = dtSequencer;
-        player->Open();
-        if (player->Error() == 0) {
-            player->Notify = true;
-            player->Play();
-        }
-    } catch (const std::exception&) {
-        ConfigFrm->MusicBox->Checked = false;
-    }
+    player.FileName = MusicFileName(theme);
+    player.DeviceType = dtSequencer;
+    player.Open();
+    if (player.Error() != 0) return false;
+    player.Notify = true;
+    player.Play();
+    return true;
 }
 
-void StopMusic() {
-    TMediaPlayer* player = Form1->MediaPlayer1.get();
-    if (player->Mode() != mpPlaying) return;
-    player->Stop();
-    player->Close();
+bool StartMusic(TMediaPlayer& player, bool musicOn, int theme) {
+    if (!musicOn) return true;
+    try {
+        PlayMusicTheme(player, theme);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+void StopMusic(TMediaPlayer& player) {
+    if (player.Mode() != mpPlaying) return;
+    player.Stop();
+    player.Close();
 }

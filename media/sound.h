@@ -35,9 +35,17 @@ void BeginLandingSound(LandingEnvelope& env);
 void LandingVolumeStep(LandingEnvelope& env, int c);  // c: the counter after its decrement, 1 or more
 void EndLandingSound(LandingEnvelope& env);           // the tick where it reached 0 or less
 
+class TMediaPlayer;
+
 // "zendrikss.1" .. "zendrikss.4" for themes 0..3 (any other value: the last).
 std::string MusicFileName(int theme);
-// Opens and plays the chosen theme on Form1's player when MusicBox is
-// checked; a theme that cannot be opened unchecks MusicBox.
-void StartMusic();
-void StopMusic();
+// Opens theme 0..3 on the player (4: one of the four at random) as a MIDI
+// sequence and plays it with a completion notice. False when the player
+// reports an error; throws when the file cannot be opened (missing,
+// unreadable, no device).
+bool PlayMusicTheme(TMediaPlayer& player, int theme);
+// The flight's music: with music on, the chosen theme on the flight form's
+// player. False when the theme could not be opened: the caller unchecks the
+// music box.
+bool StartMusic(TMediaPlayer& player, bool musicOn, int theme);
+void StopMusic(TMediaPlayer& player);

@@ -10,15 +10,6 @@
 #include "scenes/landing_form.h"
 #include "settings/settings_values.h"
 
-bool RoomSetupPending = true;
-std::int32_t RoomTicks = 0;
-RoomPoint RoomPos{0, 0};
-RoomWalker RoomHero{0, 0, 0, 0};
-RotorMotion RotorPos{0, 0, 1};
-std::int32_t RotorFrame = 0;
-std::int32_t ConsoleFrame = 0;
-RoomCompanionState RoomCompanion{false, 0, 0, 0, 0};
-
 namespace {
 
 // 0 <= result < |spare|, or 0 when the picture fits exactly.
@@ -29,66 +20,69 @@ std::int32_t SpareOffset(int spare)
 
 void SetUpRoom(TForm1* f)
 {
+    ConsoleRoomState& room = f->room;
     f->Room2->Width = f->Room1->Width;
     f->Room2->Height = f->Room1->Height;
     f->Room2->Picture()->SetSize(f->Room1->Width, f->Room1->Height);
 
-    RotorPos.x = 206;
-    RotorPos.y = 118;
-    RoomHero.x = -60;
-    RoomHero.y = 122;
-    RoomHero.frame = 0;
-    RoomTicks = 0;
+    room.RotorPos.x = 206;
+    room.RotorPos.y = 118;
+    room.RoomHero.x = -60;
+    room.RoomHero.y = 122;
+    room.RoomHero.frame = 0;
+    room.RoomTicks = 0;
 
-    RoomCompanion.shown = false;
+    room.RoomCompanion.shown = false;
     if (SceneHero == 1 && rand() % 4 == 0) {
-        RoomCompanion.shown = true;
-        RoomCompanion.y = 150;
+        room.RoomCompanion.shown = true;
+        room.RoomCompanion.y = 150;
         if (rand() % 2 == 0) {
-            RoomCompanion.x = 400;
-            RoomCompanion.step = -(rand() % 2 + 1);
-            RoomCompanion.image = 5;
+            room.RoomCompanion.x = 400;
+            room.RoomCompanion.step = -(rand() % 2 + 1);
+            room.RoomCompanion.image = 5;
         } else {
-            RoomCompanion.x = 100;
-            RoomCompanion.step = rand() % 2 + 1;
-            RoomCompanion.image = 4;
+            room.RoomCompanion.x = 100;
+            room.RoomCompanion.step = rand() % 2 + 1;
+            room.RoomCompanion.image = 4;
         }
     }
 
-    RoomPos.x = SpareOffset(f->ClientWidth() - f->Room2->Width);
-    RoomPos.y = SpareOffset(f->ClientHeight() - f->Room2->Height);
+    room.RoomPos.x = SpareOffset(f->ClientWidth() - f->Room2->Width);
+    room.RoomPos.y = SpareOffset(f->ClientHeight() - f->Room2->Height);
 
     // A landing may have left the volume lowered.
     if (VolumeEffectsEnabled) RestoreWaveVolume();
     if (SoundEnabled) {
-        if (RoomCompanion.shown) PlayEffect("ToboHello");
+        if (room.RoomCompanion.shown) PlayEffect("ToboHello");
         else PlayLoop("Hum");
     }
-    RoomSetupPending = false;
+    room.RoomSetupPending = false;
 }
 
 // Frames 0 and 2 last 3 ticks at 1 pixel a tick, frames 1 and 3 two ticks at
 // 4 pixels; the step follows the frame the tick started with.
 void StepHero()
 {
-    const bool stride = RoomHero.frame == 1 || RoomHero.frame == 3;
-    RoomHero.frameTicks += 1;
-    if (RoomHero.frameTicks > (stride ? 1 : 2)) {
-        RoomHero.frameTicks = 0;
-        RoomHero.frame = (RoomHero.frame + 1) % 4;
+    ConsoleRoomState& room = Form1->room;
+    const bool stride = room.RoomHero.frame == 1 || room.RoomHero.frame == 3;
+    room.RoomHero.frameTicks += 1;
+    if (room.RoomHero.frameTicks > (stride ? 1 : 2)) {
+        room.RoomHero.frameTicks = 0;
+        room.RoomHero.frame = (room.RoomHero.frame + 1) % 4;
     }
-    RoomHero.x += stride ? 4 : 1;
-    if (RoomHero.x > 70 && RoomHero.x < 140 && RoomHero.y > 95) RoomHero.y -= 1;
+    room.RoomHero.x += stride ? 4 : 1;
+    if (room.RoomHero.x > 70 && room.RoomHero.x < 140 && room.RoomHero.y > 95) room.RoomHero.y -= 1;
 }
 
 void EndRoom(TForm1* f)
 {
-    RoomSetupPending = true;
+    ConsoleRoomState& room = f->room;
+    room.RoomSetupPending = true;
     f->Timer2->Enabled = false;
     f->Canvas()->Brush.Color = clBlack;
     f->Canvas()->FillRect(f->ClientRect());
     f->Timer1->Enabled = true;
-    RoomTicks = 0;
+    room.RoomTicks = 0;
     StopSound("Hum");
 }
 
@@ -96,41 +90,42 @@ void EndRoom(TForm1* f)
 
 void ConsoleRoomStep()
 {
+    ConsoleRoomState& state = Form1->room;
     TForm1* f = Form1;
-    if (RoomSetupPending) SetUpRoom(f);
+    if (state.RoomSetupPending) SetUpRoom(f);
 
     TCanvas* room = f->Room2->Canvas();
     room->Draw(0, 0, f->Room1->Picture());
 
     StepHero();
-    Form2->ImageList1.Draw(room, RoomHero.x, RoomHero.y, RoomHero.frame);
+    Form2->ImageList1.Draw(room, state.RoomHero.x, state.RoomHero.y, state.RoomHero.frame);
     if (rand() % 50 == 0) {
-        if (SceneHero == 1) room->Draw(RoomHero.x + 49, RoomHero.y + 11, Form2->BlinkBitmap.get());
-        else room->Draw(RoomHero.x + 45, RoomHero.y + 9, Form2->BlinkBitmap.get());
+        if (SceneHero == 1) room->Draw(state.RoomHero.x + 49, state.RoomHero.y + 11, Form2->BlinkBitmap.get());
+        else room->Draw(state.RoomHero.x + 45, state.RoomHero.y + 9, Form2->BlinkBitmap.get());
     }
 
-    RotorPos.y += RotorPos.step;
-    if (RotorPos.y > f->Rotor.Height + 103 || RotorPos.y < 119) RotorPos.step = -RotorPos.step;
-    f->Rotor.Draw(room, RotorPos.x, RotorPos.y, RotorFrame);
+    state.RotorPos.y += state.RotorPos.step;
+    if (state.RotorPos.y > f->Rotor.Height + 103 || state.RotorPos.y < 119) state.RotorPos.step = -state.RotorPos.step;
+    f->Rotor.Draw(room, state.RotorPos.x, state.RotorPos.y, state.RotorFrame);
 
-    f->Console.Draw(room, 147, 164, ConsoleFrame);
+    f->Console.Draw(room, 147, 164, state.ConsoleFrame);
 
-    if (RoomCompanion.shown) {
-        RoomCompanion.x += RoomCompanion.step;
-        Form2->ImageList3.Draw(room, RoomCompanion.x, 150, RoomCompanion.image);
+    if (state.RoomCompanion.shown) {
+        state.RoomCompanion.x += state.RoomCompanion.step;
+        Form2->ImageList3.Draw(room, state.RoomCompanion.x, 150, state.RoomCompanion.image);
     }
 
-    f->Canvas()->Draw(RoomPos.x, RoomPos.y, f->Room2->Picture());
+    f->Canvas()->Draw(state.RoomPos.x, state.RoomPos.y, f->Room2->Picture());
 
-    const std::int32_t old = RoomTicks;
-    RoomTicks += 1;
+    const std::int32_t old = state.RoomTicks;
+    state.RoomTicks += 1;
     if (old == 200) EndRoom(f);
 
     // The frames the next tick shows. Once the column has moved on from its
     // first image it alternates between the other two.
-    const std::int32_t c = RoomTicks;
-    if (c % 3 == 0) ConsoleFrame = (ConsoleFrame + 1) % 6;
-    if (c % 5 == 0) RotorFrame = RotorFrame == 2 ? 1 : RotorFrame + 1;
+    const std::int32_t c = state.RoomTicks;
+    if (c % 3 == 0) state.ConsoleFrame = (state.ConsoleFrame + 1) % 6;
+    if (c % 5 == 0) state.RotorFrame = state.RotorFrame == 2 ? 1 : state.RotorFrame + 1;
 }
 
 void TForm1::Timer2Timer()

@@ -17,11 +17,13 @@ struct RoomCompanionState {
     std::int32_t x, y, step, image;
 };
 
-extern bool RoomSetupPending;           // the next tick sets the interlude up
-extern std::int32_t RoomTicks;          // ticks of the current interlude
-extern RoomPoint RoomPos;               // where Room2 lands on Form1
-extern RoomWalker RoomHero;             // in Room2 coordinates
-extern RotorMotion RotorPos;            // the column and its vertical step
-extern std::int32_t RotorFrame;         // Rotor image shown
-extern std::int32_t ConsoleFrame;       // Console image shown
-extern RoomCompanionState RoomCompanion;
+struct ConsoleRoomState {
+    bool RoomSetupPending = true;       // the next tick sets the interlude up
+    std::int32_t RoomTicks = 0;         // ticks of the current interlude
+    RoomPoint RoomPos{0, 0};            // where Room2 lands on Form1
+    RoomWalker RoomHero{0, 0, 0, 0};    // in Room2 coordinates
+    RotorMotion RotorPos{0, 0, 1};      // the column and its vertical step
+    std::int32_t RotorFrame = 0;        // Rotor image shown
+    std::int32_t ConsoleFrame = 0;      // Console image shown
+    RoomCompanionState RoomCompanion{false, 0, 0, 0, 0};
+};

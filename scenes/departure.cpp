@@ -12,8 +12,6 @@
 #include "settings/config_form.h"
 #include "settings/settings_values.h"
 
-TakeOffEnvelope TakeOffVolume;
-
 namespace {
 
 constexpr int kDepartShipX = 180;
@@ -21,31 +19,31 @@ constexpr int kDepartShipX = 180;
 void SetUpDeparture(TForm2* f) {
     SceneHero = ChooseSceneHero();
     LoadHeroSprites(SceneHero);
-    StartEnvelope(TakeOffVolume);
+    StartEnvelope(f->departure.TakeOffVolume);
     f->Canvas()->CopyRect(f->ClientRect(), f->Image1->Canvas(), f->ClientRect());
     f->Timer1->Interval = 75;
 
     f->Render->lamp.LampColour = 316;
-    CopyUnderShip(f->Image3, f->Image1->Canvas(), kDepartShipX, DepartShipY);
-    CopyUnderShip(f->Image4, f->Image1->Canvas(), kDepartShipX, DepartShipY);
+    CopyUnderShip(f->Image3, f->Image1->Canvas(), kDepartShipX, f->departure.DepartShipY);
+    CopyUnderShip(f->Image4, f->Image1->Canvas(), kDepartShipX, f->departure.DepartShipY);
 
     TurnShipModel(*f->Render, 330);
     RenderShipCutout(*f->Render, f->Image3);
-    f->Image1->Canvas()->Draw(kDepartShipX, DepartShipY, f->Image3->Picture());
-    f->Canvas()->Draw(kDepartShipX, DepartShipY, f->Image3->Picture());
+    f->Image1->Canvas()->Draw(kDepartShipX, f->departure.DepartShipY, f->Image3->Picture());
+    f->Canvas()->Draw(kDepartShipX, f->departure.DepartShipY, f->Image3->Picture());
 
-    ReadCutout(f->Image4, CutoutTarget);
-    ReadCutout(f->Image3, CutoutCurrent);
-    TraceEvent("scene.departure", {F("hero", SceneHero), F("y", DepartShipY)});
+    ReadCutout(f->Image4, f->CutoutTarget);
+    ReadCutout(f->Image3, f->CutoutCurrent);
+    TraceEvent("scene.departure", {F("hero", SceneHero), F("y", f->departure.DepartShipY)});
 }
 
 }  // namespace
 
 void TForm2::Timer1Timer() {
-    if (!DepartStarted) {
-        DepartStarted = true;
-        DepartShipY = RandomOffset(Screen->Height() - 250) + 50;
-        DepartCountdown = ConfigFrm->SpeedBar->Position;
+    if (!departure.DepartStarted) {
+        departure.DepartStarted = true;
+        departure.DepartShipY = RandomOffset(Screen->Height() - 250) + 50;
+        departure.DepartCountdown = ConfigFrm->SpeedBar->Position;
     }
     Render->trig.ModelScale = 0.9f;
     Render->trig.ShipPos.x = 0;
@@ -56,31 +54,31 @@ void TForm2::Timer1Timer() {
     }
 
     switch (SceneState) {
-    case 0:  // walking
+    case DepartWalking:
         DepartWalkStep();
-        if (DepartHeroX > DepartStopX) {
-            DepartFrame = 1;
-            DepartTicks = 0;
-            SceneState = DepartStopX > 120 ? 2 : 1;
+        if (departure.DepartHeroX > departure.DepartStopX) {
+            departure.DepartFrame = 1;
+            departure.DepartTicks = 0;
+            SceneState = departure.DepartStopX > 120 ? DepartDematerialising : DepartAtDoor;
         }
         break;
-    case 1:  // at the door: reach, open, walk on
-        DepartTicks += 1;
-        if (DepartTicks == 2) DepartFrame = 5;
-        if (DepartTicks == 4) {
-            DepartFrame = 1;
+    case DepartAtDoor:  // reach, open, walk on
+        departure.DepartTicks += 1;
+        if (departure.DepartTicks == 2) departure.DepartFrame = 5;
+        if (departure.DepartTicks == 4) {
+            departure.DepartFrame = 1;
             // the leaf on the model's positive-x side
-            PaintOpenDoor(this, kDepartShipX, DepartShipY, 3, 2);
+            PaintOpenDoor(this, kDepartShipX, departure.DepartShipY, 3, 2);
         }
-        if (DepartTicks == 6) {
-            DepartStopX = 183;
-            SceneState = 0;
+        if (departure.DepartTicks == 6) {
+            departure.DepartStopX = 183;
+            SceneState = DepartWalking;
         }
         break;
-    case 2:  // dematerialising
-        BeginTakeOffSound(TakeOffVolume);
+    case DepartDematerialising:
+        BeginTakeOffSound(departure.TakeOffVolume);
         Timer1->Interval = 1;
-        if (!FadeShipAway(this, kDepartShipX, DepartShipY, DepartCountdown, TakeOffVolume, 1)) {
+        if (!FadeShipAway(this, kDepartShipX, departure.DepartShipY, departure.DepartCountdown, departure.TakeOffVolume, 1)) {
             Render->stars.StarsReset = true;
             Form1->Show();
             EnableFlightScene();
@@ -92,5 +90,5 @@ void TForm2::Timer1Timer() {
     default: break;
     }
 
-    if (SceneState <= 1) DrawDepartHero();
+    if (SceneState == DepartWalking || SceneState == DepartAtDoor) DrawDepartHero();
 }

@@ -13,19 +13,6 @@
 #include "settings/config_form.h"
 #include "settings/settings_values.h"
 
-std::int32_t SpaceMode = 0;
-bool Cruising = false;
-std::int32_t CruiseFrames = 0;
-std::int32_t FadeCounter = 100;
-bool FadingIn = true;
-std::int32_t FadeCycles = 0;
-TColor TargetPalette[kPaletteSize];
-TColor SavedPalette[kPaletteSize];
-TRect FlightRect;
-TRect LastShipRect{32000, 32000, -32000, -32000};
-FrameSize KeepSize{-32000, -32000};
-std::unique_ptr<TBitmap> RotorPictures[3];
-
 namespace {
 
 // White with the Solid Vortex, whose tunnel is bright; black elsewhere.
@@ -36,12 +23,13 @@ TColor FadeColour()
 
 void DrawBackground(TForm1* f)
 {
+    FlightState& flight = f->flight;
     const BackgroundStyle style = SceneStyle();
     const BackgroundTarget target = f->FlightTarget();
     if (SceneBackground == 0 || SceneBackground == 3)
-        DrawVortex(*f->Render, style, target, FlightRect.Left, FlightRect.Top, FlightRect.Right, FlightRect.Bottom);
+        DrawVortex(*f->Render, style, target, flight.FlightRect.Left, flight.FlightRect.Top, flight.FlightRect.Right, flight.FlightRect.Bottom);
     else
-        DrawStars(*f->Render, style, target, FlightRect.Left, FlightRect.Top, FlightRect.Right, FlightRect.Bottom);
+        DrawStars(*f->Render, style, target, flight.FlightRect.Left, flight.FlightRect.Top, flight.FlightRect.Right, flight.FlightRect.Bottom);
 }
 
 void RotateSpin(const Point3& SpinRate, Point3& p)
@@ -93,11 +81,14 @@ void ClearBeyondBuffer(TCanvas* dest, const TRect& box, const TBitmap* bmp)
 
 BackgroundStyle SceneStyle()
 {
+    // The flight's values as a fresh flight form has them while none exists.
+    static const FlightState kNoFlight;
+    const FlightState& flight = Form1 ? Form1->flight : kNoFlight;
     BackgroundStyle style;
     style.SceneBackground = SceneBackground;
-    style.SpaceMode = SpaceMode;
+    style.SpaceMode = flight.SpaceMode;
     style.SceneHero = SceneHero;
-    style.Cruising = Cruising;
+    style.Cruising = flight.Cruising;
     style.C1 = ConfigFrm->Shape1->BrushColor;
     style.C2 = ConfigFrm->Shape2->BrushColor;
     style.VortexSize = ConfigFrm->VSizeBar->Position;
@@ -142,7 +133,7 @@ void TForm1::FormCreate()
 void TForm1::FormShow()
 {
     SceneBackground = ChooseSceneBackground();
-    SpaceMode = SceneBackground == 2 ? 1 : 0;
+    flight.SpaceMode = SceneBackground == 2 ? 1 : 0;
 
     Renderer& R = *Render;
     BuildShipModel(R.ship);
@@ -157,8 +148,8 @@ void TForm1::FormShow()
 
     // The ship starts invisible and fades in toward its fresh colours.
     TColor* Palette = R.palette.Palette;
-    std::copy(Palette, Palette + kPaletteSize, TargetPalette);
-    std::copy(Palette, Palette + kPaletteSize, SavedPalette);
+    std::copy(Palette, Palette + kPaletteSize, flight.TargetPalette);
+    std::copy(Palette, Palette + kPaletteSize, flight.SavedPalette);
     std::fill(Palette, Palette + kPaletteSize, clBlack);
 
     if (rand() % 2 == 1) R.trig.SpinRate = {1, 5, 359};
@@ -171,7 +162,8 @@ void TForm1::FormShow()
 
     ShowCursor(false);
     Application->OnMessage = [](TMsg& msg, bool& handled) { Form1->StopSaver(msg, handled); };
-    StartMusic();
+    if (!StartMusic(*MediaPlayer1, ConfigFrm->MusicBox->Checked, ConfigFrm->TrackBar1->Position))
+        ConfigFrm->MusicBox->Checked = false;
 }
 
 void TForm1::FormResize()
@@ -186,31 +178,32 @@ void TForm1::MediaPlayer1Notify()
 
 void FadeStep()
 {
+    FlightState& flight = Form1->flight;
     TColor* Palette = Form1->Render->palette.Palette;
-    if (FadeCounter > 0)
-        for (int i = 0; i < kPaletteSize; ++i) Palette[i] = StepColourToward(Palette[i], TargetPalette[i], FadeCounter);
+    if (flight.FadeCounter > 0)
+        for (int i = 0; i < kPaletteSize; ++i) Palette[i] = StepColourToward(Palette[i], flight.TargetPalette[i], flight.FadeCounter);
 
-    const std::int32_t old = FadeCounter;
-    FadeCounter -= 1;
-    const std::int32_t limit = FadingIn ? -1 : -100;
+    const std::int32_t old = flight.FadeCounter;
+    flight.FadeCounter -= 1;
+    const std::int32_t limit = flight.FadingIn ? -1 : -100;
     if (old >= limit) return;
-    FadeCounter = 100;
+    flight.FadeCounter = 100;
 
-    if (FadingIn) {
-        std::fill(TargetPalette, TargetPalette + kPaletteSize, FadeColour());
-        FadingIn = false;
-        Cruising = true;
+    if (flight.FadingIn) {
+        std::fill(flight.TargetPalette, flight.TargetPalette + kPaletteSize, FadeColour());
+        flight.FadingIn = false;
+        flight.Cruising = true;
         return;
     }
 
-    std::copy(SavedPalette, SavedPalette + kPaletteSize, Palette);
-    std::copy(SavedPalette, SavedPalette + kPaletteSize, TargetPalette);
+    std::copy(flight.SavedPalette, flight.SavedPalette + kPaletteSize, Palette);
+    std::copy(flight.SavedPalette, flight.SavedPalette + kPaletteSize, flight.TargetPalette);
     std::fill(Palette, Palette + kPaletteSize, FadeColour());
-    FadingIn = true;
-    FadeCycles += 1;
+    flight.FadingIn = true;
+    flight.FadeCycles += 1;
     const int r = rand() % 2;
-    if (r == 1 || FadeCycles > 20) {
-        FadeCycles = 0;
+    if (r == 1 || flight.FadeCycles > 20) {
+        flight.FadeCycles = 0;
         Form1->Timer1->Enabled = false;
         BeginLanding(Form2);
     }
@@ -253,13 +246,13 @@ void TForm1::Timer1Timer()
     SortFaces(R.ship);
     StepLampColour(R.lamp, 20);
 
-    if (Cruising) {
-        CruiseFrames += 1;
+    if (flight.Cruising) {
+        flight.CruiseFrames += 1;
         if (rand() % 300 == 0) {
             const int r = rand() % 300;
-            if (r + 200 < CruiseFrames) {
-                Cruising = false;
-                CruiseFrames = 0;
+            if (r + 200 < flight.CruiseFrames) {
+                flight.Cruising = false;
+                flight.CruiseFrames = 0;
             }
         }
     } else {
@@ -302,38 +295,38 @@ void TForm1::Timer1Timer()
     const std::int32_t newLeft = ScreenCentre.x - DrawOffset.x;
     const std::int32_t newTop = ScreenCentre.y - DrawOffset.y;
     // Starting at the previous box shifts the ship right or down in the buffer.
-    const std::int32_t shiftX = std::max(0, newLeft - LastShipRect.Left);
-    const std::int32_t shiftY = std::max(0, newTop - LastShipRect.Top);
+    const std::int32_t shiftX = std::max(0, newLeft - flight.LastShipRect.Left);
+    const std::int32_t shiftY = std::max(0, newTop - flight.LastShipRect.Top);
     DrawOffset.x += shiftX;
     DrawOffset.y += shiftY;
     const std::int32_t newRight = newLeft + w;
     const std::int32_t newBottom = newTop + h;
-    const std::int32_t left = std::min(newLeft, LastShipRect.Left);
-    const std::int32_t top = std::min(newTop, LastShipRect.Top);
-    if (LastShipRect.Right > newRight) KeepSize.width = LastShipRect.Right - left;
-    if (LastShipRect.Bottom > newBottom) KeepSize.height = LastShipRect.Bottom - top;
+    const std::int32_t left = std::min(newLeft, flight.LastShipRect.Left);
+    const std::int32_t top = std::min(newTop, flight.LastShipRect.Top);
+    if (flight.LastShipRect.Right > newRight) flight.KeepSize.width = flight.LastShipRect.Right - left;
+    if (flight.LastShipRect.Bottom > newBottom) flight.KeepSize.height = flight.LastShipRect.Bottom - top;
     // The buffer holds the shifted ship whole, even when it grew past the
     // margin kept from the previous frame.
-    Image1->Width = std::max(w + shiftX, KeepSize.width);
-    Image1->Height = std::max(h + shiftY, KeepSize.height);
-    FlightRect = Rect(left, top, left + Image1->Width, top + Image1->Height);
-    FitFrameBuffer(Image1, FlightRect, ClientWidth(), ClientHeight());
+    Image1->Width = std::max(w + shiftX, flight.KeepSize.width);
+    Image1->Height = std::max(h + shiftY, flight.KeepSize.height);
+    flight.FlightRect = Rect(left, top, left + Image1->Width, top + Image1->Height);
+    FitFrameBuffer(Image1, flight.FlightRect, ClientWidth(), ClientHeight());
 
-    if (Cruising || SceneBackground == 3) DrawBackground(this);
+    if (flight.Cruising || SceneBackground == 3) DrawBackground(this);
     for (Face* face : FaceList) DrawShipFace(R, *face, frame, -1);
-    if (!Cruising && SceneBackground != 3) DrawBackground(this);
+    if (!flight.Cruising && SceneBackground != 3) DrawBackground(this);
 
-    KeepSize = {w + 4, h + 4};
-    LastShipRect = Rect(newLeft, newTop, newRight, newBottom);
+    flight.KeepSize = {w + 4, h + 4};
+    flight.LastShipRect = Rect(newLeft, newTop, newRight, newBottom);
 
     const TRect used = Rect(0, 0, Image1->Width, Image1->Height);
     if (SceneBackground == 3) {
-        BG->Canvas()->CopyRect(FlightRect, frame, used);
-        ClearBeyondBuffer(BG->Canvas(), FlightRect, Image1->Picture());
+        BG->Canvas()->CopyRect(flight.FlightRect, frame, used);
+        ClearBeyondBuffer(BG->Canvas(), flight.FlightRect, Image1->Picture());
         Canvas()->CopyRect(ClientRect(), BG->Canvas(), ClientRect());
     } else {
-        Canvas()->CopyRect(FlightRect, frame, used);
-        ClearBeyondBuffer(Canvas(), FlightRect, Image1->Picture());
+        Canvas()->CopyRect(flight.FlightRect, frame, used);
+        ClearBeyondBuffer(Canvas(), flight.FlightRect, Image1->Picture());
     }
 
     ProjBounds = {0, 0, 0, 0};

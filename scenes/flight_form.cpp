@@ -2,7 +2,9 @@
 // images are all off-screen surfaces, with its music player and two timers.
 #include "scenes/flight_form.h"
 
+#include "media/sound.h"
 #include "scenes/landing_form.h"
+#include "settings/config_form.h"
 
 TForm1* Form1 = nullptr;
 
@@ -29,6 +31,11 @@ TForm1::TForm1() : TForm("Form1"), Render(Form2 ? Form2->Render : std::make_shar
     for (TImage* image : {Room1, Room2, Console1, Console2, Console3, Console4, Console5, Console6, ConsoleMask})
         image->AutoSize = true;
     MediaPlayer1 = std::make_unique<TMediaPlayer>(this);
+    // The dialog's Test button plays on this player.
+    if (ConfigFrm) {
+        ConfigFrm->MusicPlayer = MediaPlayer1.get();
+        ConfigFrm->PlayTheme = PlayMusicTheme;
+    }
     Timer1 = AddTimer("Timer1", 1);
     Timer2 = AddTimer("Timer2", 75);
 
@@ -45,5 +52,6 @@ TForm1::TForm1() : TForm("Form1"), Render(Form2 ? Form2->Render : std::make_shar
 
 TForm1::~TForm1()
 {
+    if (ConfigFrm && ConfigFrm->MusicPlayer == MediaPlayer1.get()) ConfigFrm->MusicPlayer = nullptr;
     if (Form1 == this) Form1 = nullptr;
 }

@@ -6,6 +6,28 @@
 #include "platform/audio.h"
 #include "platform/forms.h"
 #include "render3d/renderer.h"
+#include "scenes/console_room.h"
+#include "scenes/saver_input.h"
+
+struct FrameSize {
+    std::int32_t width, height;
+};
+
+// The flight's own state: the background's mode, the phase, the fades and
+// the frame box.
+struct FlightState {
+    std::int32_t SpaceMode = 0;
+    bool Cruising = false;
+    std::int32_t CruiseFrames = 0;
+    std::int32_t FadeCounter = 100;
+    bool FadingIn = true;
+    std::int32_t FadeCycles = 0;
+    TColor TargetPalette[kPaletteSize]{};
+    TColor SavedPalette[kPaletteSize]{};
+    TRect FlightRect{};
+    TRect LastShipRect{32000, 32000, -32000, -32000};
+    FrameSize KeepSize{-32000, -32000};
+};
 
 class TForm1 : public TForm {
 public:
@@ -32,6 +54,10 @@ public:
     // The renderer's state, shared with the landing form: whichever scene
     // runs sets it on entry.
     std::shared_ptr<Renderer> Render;
+    SaverInputState Input;  // what the input filter keeps for the run
+    ConsoleRoomState room;
+    FlightState flight;
+    std::unique_ptr<TBitmap> RotorPictures[3];
 
     void FormCreate();
     void FormShow();
@@ -60,23 +86,6 @@ private:
 };
 
 extern TForm1* Form1;
-
-// Flight state read by the renderer and the landing scene.
-extern std::int32_t SpaceMode;
-extern bool Cruising;
-extern std::int32_t CruiseFrames;
-extern std::int32_t FadeCounter;
-extern bool FadingIn;
-extern std::int32_t FadeCycles;
-extern TColor TargetPalette[kPaletteSize];
-extern TColor SavedPalette[kPaletteSize];
-extern TRect FlightRect;
-extern TRect LastShipRect;
-struct FrameSize {
-    std::int32_t width, height;
-};
-extern FrameSize KeepSize;
-extern std::unique_ptr<TBitmap> RotorPictures[3];
 
 void FadeStep();
 void ConsoleRoomStep();

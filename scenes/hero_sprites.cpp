@@ -41,9 +41,10 @@ void HideStubsAtDoorEdge(TCanvas* work, TCanvas* background, TCanvas* desktop, c
 
 // Moves on to the next frame of the cycle Walk1, Stand, Walk2, Stand.
 void NextDepartFrame() {
-    DepartTicks = 0;
-    DepartFrame += 1;
-    if (DepartFrame == 4) DepartFrame = 0;
+    DepartureState& D = Form2->departure;
+    D.DepartTicks = 0;
+    D.DepartFrame += 1;
+    if (D.DepartFrame == 4) D.DepartFrame = 0;
 }
 
 }  // namespace
@@ -66,74 +67,79 @@ void LoadHeroSprites(std::int32_t variant) {
 }
 
 void DepartWalkStep() {
-    if (DepartFrame == 1 || DepartFrame == 3) {
+    DepartureState& D = Form2->departure;
+    if (D.DepartFrame == 1 || D.DepartFrame == 3) {
         // Between steps: two ticks, a long stride each.
-        DepartTicks += 1;
-        if (DepartTicks == 2) NextDepartFrame();
-        DepartHeroX += 4;
+        D.DepartTicks += 1;
+        if (D.DepartTicks == 2) NextDepartFrame();
+        D.DepartHeroX += 4;
     } else {
         // On one foot: three ticks, a short shuffle each.
-        DepartTicks += 1;
-        if (DepartTicks > 2) NextDepartFrame();
-        DepartHeroX += 1;
+        D.DepartTicks += 1;
+        if (D.DepartTicks > 2) NextDepartFrame();
+        D.DepartHeroX += 1;
     }
 }
 
 int DepartHeroWidth(std::int32_t heroX) { return heroX < 125 ? 100 : 220 - heroX; }
 
 void DrawDepartHero() {
+    DepartureState& D = Form2->departure;
     TForm2* f = Form2;
-    const TRect hero = Bounds(DepartHeroX, DepartShipY + 50, 100, 120);
+    const TRect hero = Bounds(D.DepartHeroX, D.DepartShipY + 50, 100, 120);
     f->Image2->Canvas()->CopyRect(Rect(0, 0, 100, 120), f->Image1->Canvas(), hero);
-    f->ImageList1.Draw(f->Image2->Canvas(), 0, 0, DepartFrame);
+    f->ImageList1.Draw(f->Image2->Canvas(), 0, 0, D.DepartFrame);
     if (rand() % 50 == 0) {
         if (SceneHero == 1) f->Image2->Canvas()->Draw(49, 11, f->BlinkBitmap.get());
         else f->Image2->Canvas()->Draw(45, 9, f->BlinkBitmap.get());
     }
     // The hero going through the door is cut off at its edge, screen x 220.
-    const int width = DepartHeroWidth(DepartHeroX);
+    const int width = DepartHeroWidth(D.DepartHeroX);
     f->Canvas()->CopyRect(Bounds(hero.Left, hero.Top, width, 120), f->Image2->Canvas(), Rect(0, 0, width, 120));
 }
 
 void DrawLandingHero() {
+    LandingState& L = Form2->landing;
+    MonsterState& M = Form2->monsters;
     TForm2* f = Form2;
-    if ((PeepFrame == 3 && SceneHero == 1) || (PeepFrame == 5 && SceneHero == 2) || (PeepFrame == 5 && CompanionScene)) {
+    if ((L.PeepFrame == 3 && SceneHero == 1) || (L.PeepFrame == 5 && SceneHero == 2) || (L.PeepFrame == 5 && M.CompanionScene)) {
         // The door shuts again: the ship as it stood after the set-up.
-        f->Image1->Canvas()->Draw(ShipX, ShipY, f->Image3->Picture());
-        f->Canvas()->Draw(ShipX, ShipY, f->Image3->Picture());
+        f->Image1->Canvas()->Draw(L.ShipX, L.ShipY, f->Image3->Picture());
+        f->Canvas()->Draw(L.ShipX, L.ShipY, f->Image3->Picture());
     }
-    const TRect hero = Bounds(HeroX, ShipY + 50, 100, 120);
+    const TRect hero = Bounds(L.HeroX, L.ShipY + 50, 100, 120);
     TCanvas* work = f->Image2->Canvas();
     work->CopyRect(Rect(0, 0, 100, 120), f->Image1->Canvas(), hero);
-    if (CompanionScene) {
-        if (PeepFrame < 5) {
-            f->ImageList3.Draw(work, PeepOffset - 40, 0, 4);
+    if (M.CompanionScene) {
+        if (L.PeepFrame < 5) {
+            f->ImageList3.Draw(work, L.PeepOffset - 40, 0, 4);
             // On the tick that re-bases the work image its left edge lies
             // inside the companion, not at the door.
-            const bool rebased = SceneState == 5 && SceneCountdown == 60;
+            const bool rebased = f->SceneState == LandingPeepingOut && L.GlanceCountdown == 60;
             if (!rebased) HideStubsAtDoorEdge(work, f->Image1->Canvas(), f->BG->Canvas(), hero);
         }
     } else {
-        f->ImageList2.Draw(work, PeepOffset, 0, PeepFrame);
+        f->ImageList2.Draw(work, L.PeepOffset, 0, L.PeepFrame);
     }
     f->Canvas()->CopyRect(hero, work, Rect(0, 0, 100, 120));
 }
 
 void GlanceStep() {
+    LandingState& L = Form2->landing;
     const GlanceEyes eyes = EyesOf(SceneHero);
     const int s = eyes.shift;
     int white, black;  // offsets from each eye's centre
-    if (SceneCountdown >= 41 && SceneCountdown <= 59) {
+    if (L.GlanceCountdown >= 41 && L.GlanceCountdown <= 59) {
         white = 0, black = -s;  // looking left
-    } else if (SceneCountdown >= 21 && SceneCountdown <= 40) {
+    } else if (L.GlanceCountdown >= 21 && L.GlanceCountdown <= 40) {
         white = -s, black = s;  // looking right
-    } else if (SceneCountdown >= 1 && SceneCountdown <= 20) {
+    } else if (L.GlanceCountdown >= 1 && L.GlanceCountdown <= 20) {
         white = s, black = 0;  // looking ahead
     } else {
         return;
     }
     TCanvas* screen = Form2->Canvas();
-    const int x0 = HeroX, y = ShipY + 50 + eyes.y;
+    const int x0 = L.HeroX, y = L.ShipY + 50 + eyes.y;
     for (int e : {eyes.e1, eyes.e2}) {
         screen->SetPixel(x0 + e + white, y, clWhite);
         screen->SetPixel(x0 + e + black, y, clBlack);

@@ -2,8 +2,8 @@
 // peeps out and glances around (or the companion comes out and shoots the
 // visitor), the door shuts and the ship dematerialises.
 //
-// States: 3 materialising, 1 waiting at the closed door, 5 peeping out,
-// 4 glancing or shooting, 6 withdrawing, 2 dematerialising.
+// States (LandingStep): materialising, waiting at the closed door, peeping
+// out, glancing or shooting, withdrawing, dematerialising.
 #include <cstdlib>
 
 #include "media/sound.h"
@@ -16,43 +16,38 @@
 #include "settings/config_form.h"
 #include "settings/settings_values.h"
 
-std::int32_t ShipX = 0, ShipY = 0;
-std::int32_t SceneCountdown = 0;
-LandingEnvelope LandingVolume;
-std::int32_t HeroX = 0;
-std::int32_t PeepFrame = 0;
-std::int32_t PeepOffset = -50;
-
 namespace {
 
 void SetUpLanding(TForm2* f) {
-    SceneInitPending = false;
+    LandingState& L = f->landing;
+    MonsterState& M = f->monsters;
+    f->SceneInitPending = false;
     SceneHero = ChooseSceneHero();
     LoadHeroSprites(SceneHero);
 
-    MonsterHit = false;
-    MonsterKind = rand() % 4;
-    LoadMonsterSprites(MonsterKind);
-    CompanionScene = SceneHero == 1 && MonsterKind == 0 && rand() % 2 == 0;
+    M.MonsterHit = false;
+    M.MonsterKind = rand() % 4;
+    LoadMonsterSprites(M.MonsterKind);
+    M.CompanionScene = SceneHero == 1 && M.MonsterKind == 0 && rand() % 2 == 0;
 
-    StartEnvelope(LandingVolume);
-    SceneCountdown = ConfigFrm->SpeedBar->Position;
-    PeepFrame = 0;
+    StartEnvelope(L.LandingVolume);
+    L.FadeCountdown = ConfigFrm->SpeedBar->Position;
+    L.PeepFrame = 0;
 
     // The companion needs more room to the right for its shot.
     const int width = Screen->Width(), height = Screen->Height();
-    ShipX = RandomOffset(width - (CompanionScene ? 450 : 405)) + 100;
-    ShipY = RandomOffset(height - 250) + 50;
+    L.ShipX = RandomOffset(width - (M.CompanionScene ? 450 : 405)) + 100;
+    L.ShipY = RandomOffset(height - 250) + 50;
 
-    PeepOffset = -50;
-    SceneState = 3;
+    L.PeepOffset = -50;
+    f->SceneState = LandingMaterialising;
     Renderer& R = *f->Render;
     R.trig.DrawOffset = {kDrawOffsetX, kDrawOffsetY};
     R.trig.ModelScale = 0.9f;
     R.trig.ShipPos = R.vortex.RingPos[0];
     R.trig.ShipPos.x = 0;
     R.trig.ShipPos.y = 0;
-    MonsterParity = 0;
+    M.MonsterParity = 0;
 
     f->Canvas()->CopyRect(f->ClientRect(), f->Image1->Canvas(), f->ClientRect());
 
@@ -61,83 +56,89 @@ void SetUpLanding(TForm2* f) {
 
     R.lamp.LampColour = 316;
     R.lamp.LampRising = true;
-    CopyUnderShip(f->Image3, f->BG->Canvas(), ShipX, ShipY);
-    CopyUnderShip(f->Image4, f->BG->Canvas(), ShipX, ShipY);
+    CopyUnderShip(f->Image3, f->BG->Canvas(), L.ShipX, L.ShipY);
+    CopyUnderShip(f->Image4, f->BG->Canvas(), L.ShipX, L.ShipY);
     RenderShipCutout(R, f->Image3);
     // The composite holds the ship already; the screen does not yet.
-    f->Image1->Canvas()->Draw(ShipX, ShipY, f->Image3->Picture());
+    f->Image1->Canvas()->Draw(L.ShipX, L.ShipY, f->Image3->Picture());
     R.lamp.LampColour = 480;
     R.lamp.LampRising = false;
 
-    MonsterRect.Left = f->ClientWidth();
-    ReadCutout(f->Image3, CutoutTarget);
-    ReadCutout(f->Image4, CutoutCurrent);
-    TraceEvent("scene.landing", {F("hero", SceneHero), F("visitor", MonsterKind), F("companion", CompanionScene),
-                                 F("x", ShipX), F("y", ShipY)});
+    M.MonsterRect.Left = f->ClientWidth();
+    ReadCutout(f->Image3, f->CutoutTarget);
+    ReadCutout(f->Image4, f->CutoutCurrent);
+    TraceEvent("scene.landing", {F("hero", SceneHero), F("visitor", M.MonsterKind), F("companion", M.CompanionScene),
+                                 F("x", L.ShipX), F("y", L.ShipY)});
 }
 
 void Materialise(TForm2* f) {
-    BeginLandingSound(LandingVolume);
+    LandingState& L = f->landing;
+    BeginLandingSound(L.LandingVolume);
     f->Timer2->Interval = 1;
-    f->Canvas()->Draw(ShipX, ShipY, f->Image4->Picture());
+    f->Canvas()->Draw(L.ShipX, L.ShipY, f->Image4->Picture());
     StepLampColour(f->Render->lamp, 33);
-    SceneCountdown -= 1;
-    if (SceneCountdown <= 0) {
-        EndLandingSound(LandingVolume);
-        SceneState = 1;
+    L.FadeCountdown -= 1;
+    if (L.FadeCountdown <= 0) {
+        EndLandingSound(L.LandingVolume);
+        f->SceneState = LandingWaitingAtDoor;
         f->Timer2->Interval = 75;
-        SceneCountdown = 20;
+        L.DoorCountdown = 20;
         return;
     }
-    LandingVolumeStep(LandingVolume, SceneCountdown);
-    PixelFadeStep(f->Image4, CutoutCurrent, CutoutTarget, SceneCountdown);
-    if (SceneCountdown > 1) DrawLamp(*f->Render, f->Image4, 3);
+    LandingVolumeStep(L.LandingVolume, L.FadeCountdown);
+    PixelFadeStep(f->Image4, f->CutoutCurrent, f->CutoutTarget, L.FadeCountdown);
+    if (L.FadeCountdown > 1) DrawLamp(*f->Render, f->Image4, 3);
 }
 
 void WaitAtDoor(TForm2* f) {
-    SceneCountdown -= 1;
-    if (SceneCountdown >= 0) return;
+    LandingState& L = f->landing;
+    L.DoorCountdown -= 1;
+    if (L.DoorCountdown >= 0) return;
     // the leaf on the model's negative-x side; the hero comes out at its edge
-    HeroX = PaintOpenDoor(f, ShipX, ShipY, 0, 1).x;
-    SceneState = 5;
+    L.HeroX = PaintOpenDoor(f, L.ShipX, L.ShipY, 0, 1).x;
+    f->SceneState = LandingPeepingOut;
     f->Timer2->Interval = 20;
-    SceneCountdown = 61;
+    L.GlanceCountdown = 61;
 }
 
-void PeepOut() {
-    if (SceneCountdown == 60) {
-        SceneState = 4;
+void PeepOut(TForm2* f) {
+    LandingState& L = f->landing;
+    MonsterState& M = f->monsters;
+    if (L.GlanceCountdown == 60) {
+        f->SceneState = LandingGlancingOrShooting;
         return;
     }
-    const int limit = CompanionScene ? 26 : -16;
-    if (PeepOffset < limit) {
-        PeepOffset += 1;
+    const int limit = M.CompanionScene ? 26 : -16;
+    if (L.PeepOffset < limit) {
+        L.PeepOffset += 1;
     } else {
         // Re-base the picture on the work image: nothing moves on the screen.
-        PeepOffset = 0;
-        HeroX += limit;
-        SceneCountdown -= 1;
+        L.PeepOffset = 0;
+        L.HeroX += limit;
+        L.GlanceCountdown -= 1;
     }
 }
 
 void GlanceOrShoot(TForm2* f) {
-    SceneCountdown -= 1;
-    if (SceneCountdown >= 1 && SceneCountdown <= 59) {
-        if (!CompanionScene) {
+    LandingState& L = f->landing;
+    MonsterState& M = f->monsters;
+    L.GlanceCountdown -= 1;
+    if (L.GlanceCountdown >= 1 && L.GlanceCountdown <= 59) {
+        if (!M.CompanionScene) {
             GlanceStep();
         } else {
-            if (SceneCountdown == 55) {
+            if (L.GlanceCountdown == 55) {
                 ShotBeam();
-                MonsterHit = true;
+                M.MonsterHit = true;
             }
-            if (SceneCountdown <= 40 && SceneCountdown >= 21) EraseShot();
+            if (L.GlanceCountdown <= 40 && L.GlanceCountdown >= 21) EraseShot();
         }
     }
-    if (SceneCountdown == 0) {
-        SceneState = 6;
-        if (CompanionScene) {
-            HeroX -= 26;
-            PeepOffset += 26;
+    if (L.GlanceCountdown == 0) {
+        f->SceneState = LandingWithdrawing;
+        if (M.CompanionScene) {
+            L.HeroX -= 26;
+            L.PeepOffset += 26;
             f->Timer2->Interval = 75;
         } else {
             f->Timer2->Interval = 150;
@@ -146,31 +147,35 @@ void GlanceOrShoot(TForm2* f) {
 }
 
 void Withdraw(TForm2* f) {
-    if (PeepFrame >= 5) {
-        SceneState = 2;
-        CopyUnderShip(f->Image3, f->Canvas(), ShipX, ShipY);
-        CopyUnderShip(f->Image4, f->BG->Canvas(), ShipX, ShipY);
-        ReadCutout(f->Image4, CutoutTarget);
-        ReadCutout(f->Image3, CutoutCurrent);
-        SceneCountdown = ConfigFrm->SpeedBar->Position;
+    LandingState& L = f->landing;
+    MonsterState& M = f->monsters;
+    if (L.PeepFrame >= 5) {
+        f->SceneState = LandingDematerialising;
+        CopyUnderShip(f->Image3, f->Canvas(), L.ShipX, L.ShipY);
+        CopyUnderShip(f->Image4, f->BG->Canvas(), L.ShipX, L.ShipY);
+        ReadCutout(f->Image4, f->CutoutTarget);
+        ReadCutout(f->Image3, f->CutoutCurrent);
+        L.FadeCountdown = ConfigFrm->SpeedBar->Position;
         return;
     }
-    if (CompanionScene) {
-        if (PeepOffset > -36) PeepOffset -= 1;
-        else PeepFrame = 5;
+    if (M.CompanionScene) {
+        if (L.PeepOffset > -36) L.PeepOffset -= 1;
+        else L.PeepFrame = 5;
     } else {
-        PeepFrame += 1;
+        L.PeepFrame += 1;
     }
 }
 
 // Returns false when the landing has ended and handed back to Form1.
 bool Dematerialise(TForm2* f) {
-    BeginTakeOffSound(LandingVolume);
+    LandingState& L = f->landing;
+    MonsterState& M = f->monsters;
+    BeginTakeOffSound(L.LandingVolume);
     // A walking visitor or a burning wreck stays at a visible pace once the
     // ship has gone; until then the fade runs as fast as it can.
-    const bool slow = SceneCountdown < 0 && (MonsterKind >= 2 || CompanionScene);
+    const bool slow = L.FadeCountdown < 0 && (M.MonsterKind >= 2 || M.CompanionScene);
     f->Timer2->Interval = slow ? 75 : 1;
-    if (!FadeShipAway(f, ShipX, ShipY, SceneCountdown, LandingVolume, 3)) {
+    if (!FadeShipAway(f, L.ShipX, L.ShipY, L.FadeCountdown, L.LandingVolume, 3)) {
         Form1->Show();
         f->Timer2->Enabled = false;
         f->Render->stars.StarsReset = true;
@@ -184,21 +189,23 @@ bool Dematerialise(TForm2* f) {
 }  // namespace
 
 void TForm2::Timer2Timer() {
+    LandingState& L = this->landing;
+    MonsterState& M = this->monsters;
     if (SceneInitPending) SetUpLanding(this);
 
     switch (SceneState) {
-    case 3: Materialise(this); break;
-    case 1: WaitAtDoor(this); break;
-    case 5: PeepOut(); break;
-    case 4: GlanceOrShoot(this); break;
-    case 6: Withdraw(this); break;
-    case 2:
+    case LandingMaterialising: Materialise(this); break;
+    case LandingWaitingAtDoor: WaitAtDoor(this); break;
+    case LandingPeepingOut: PeepOut(this); break;
+    case LandingGlancingOrShooting: GlanceOrShoot(this); break;
+    case LandingWithdrawing: Withdraw(this); break;
+    case LandingDematerialising:
         if (!Dematerialise(this)) return;
         break;
     default: break;
     }
 
-    if (SceneState >= 5) DrawLandingHero();
-    if (SceneCountdown == 60 && SceneState == 4 && MonsterKind <= 1 && SoundEnabled) MonsterVoice();
+    if (SceneState == LandingPeepingOut || SceneState == LandingWithdrawing) DrawLandingHero();
+    if (L.GlanceCountdown == 60 && SceneState == LandingGlancingOrShooting && M.MonsterKind <= 1 && SoundEnabled) MonsterVoice();
     MonsterStep();
 }

@@ -24,19 +24,6 @@ void InstallSaverHook() {
 
 }  // namespace
 
-std::int32_t SceneState = 0;
-bool SceneInitPending = true;
-std::int32_t DepartShipY = 0;
-std::int32_t DepartCountdown = 0;
-std::int32_t DepartHeroX = -80;
-std::int32_t DepartStopX = 120;
-std::int32_t DepartFrame = 0;
-std::int32_t DepartTicks = 0;
-bool DepartStarted = false;
-bool Form2ShownBefore = false;
-Cutout CutoutCurrent;
-Cutout CutoutTarget;
-
 TForm2::TForm2() : TForm("Form2") {
     Caption = "Form2";
     BorderStyle = bsNone;
@@ -154,7 +141,7 @@ void TForm2::FormClose() {
 void BeginLanding(TForm2* form) {
     // The flight that hands over says which background it had.
     TraceEvent("scene.flight-end", {F("background", SceneBackground)});
-    SceneState = 0;
+    form->SceneState = LandingNotSetUp;
     TrigState& trig = form->Render->trig;
     form->Render->lamp.LampColour = 256;
     trig.ScreenCentre = {form->ClientWidth() / 2, form->ClientHeight() / 2};
@@ -174,7 +161,7 @@ void BeginLanding(TForm2* form) {
     trig.ModelScale = 0.9f;
     trig.ShipPos.x = 0;
     trig.ShipPos.y = 0;
-    SceneInitPending = true;
+    form->SceneInitPending = true;
     form->Timer2->Enabled = true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/forms.h"
 #include "render3d/renderer.h"
+#include "scenes/landing_state.h"
 
 class TForm2 : public TForm {
 public:
@@ -29,6 +30,16 @@ public:
     // The renderer's state, shared with the flight form.
     std::shared_ptr<Renderer> Render = std::make_shared<Renderer>();
 
+    // Both scenes: the state (a DepartStep or a LandingStep), whether the
+    // next tick of the running scene timer sets the scene up, and whether the
+    // departure has played (it plays on the first show only).
+    std::int32_t SceneState = 0;
+    bool SceneInitPending = true;
+    bool Form2ShownBefore = false;
+    DepartureState departure;
+    LandingState landing;
+    MonsterState monsters;
+
     std::unique_ptr<TBitmap> ToboLeftBitmap, ToboRightBitmap, BlinkBitmap;
     std::unique_ptr<TBitmap> HeroMasks[6], PeepMasks[6], MonsterMasks[4];
 
@@ -37,11 +48,14 @@ public:
     void FormClose();
     void Timer1Timer();
     void Timer2Timer();
+
+    // The ship cut-outs being cross-faded.
+    Cutout CutoutCurrent{};
+    Cutout CutoutTarget{};
 };
 
 extern TForm2* Form2;
 
 void BeginLanding(TForm2* form);
 
-using Cutout = TColor[110][170];  // [column][row]
 void PixelFadeStep(TImage* image, Cutout& current, const Cutout& target, int n);

@@ -8,14 +8,6 @@
 #include "scenes/landing_state.h"
 #include "scenes/sprites.h"
 
-std::int32_t MonsterKind = 0;
-bool CompanionScene = false;
-bool MonsterHit = false;
-TRect MonsterRect;
-std::int32_t MonsterFrame = 0;
-std::int32_t MonsterTicks = 0;
-std::int32_t MonsterParity = 0;
-
 namespace {
 
 void LoadMonsterFrame(int entry, const std::string& name) {
@@ -32,12 +24,16 @@ void LoadMonsterFrames(const std::string& a, const std::string& b, const std::st
     LoadMonsterFrame(3, d);
 }
 
-bool IsRobot() { return MonsterKind == 0 || MonsterKind == 1; }
+bool IsRobot() {
+    const MonsterState& M = Form2->monsters;
+    return M.MonsterKind == 0 || M.MonsterKind == 1;
+}
 
 void NextMonsterFrame() {
-    MonsterTicks = 0;
-    MonsterFrame += 1;
-    if (MonsterFrame == 4) MonsterFrame = 0;
+    MonsterState& M = Form2->monsters;
+    M.MonsterTicks = 0;
+    M.MonsterFrame += 1;
+    if (M.MonsterFrame == 4) M.MonsterFrame = 0;
 }
 
 }  // namespace
@@ -56,77 +52,85 @@ void LoadMonsterSprites(std::int32_t kind) {
 }
 
 void DrawMonsterFrame() {
+    LandingState& L = Form2->landing;
+    MonsterState& M = Form2->monsters;
     TForm2* f = Form2;
-    MonsterRect.Top = ShipY + 50;
-    MonsterRect.Right = MonsterRect.Left + f->Monster[0]->Width;
-    MonsterRect.Bottom = MonsterRect.Top + f->Monster[0]->Height;
+    M.MonsterRect.Top = L.ShipY + 50;
+    M.MonsterRect.Right = M.MonsterRect.Left + f->Monster[0]->Width;
+    M.MonsterRect.Bottom = M.MonsterRect.Top + f->Monster[0]->Height;
     TCanvas* work = f->Image5->Canvas();
-    work->CopyRect(Rect(0, 0, 100, 120), f->BG->Canvas(), MonsterRect);
-    f->ImageList3.Draw(work, 0, 0, MonsterFrame);
-    f->Canvas()->CopyRect(MonsterRect, work, Rect(0, 0, 100, 120));
+    work->CopyRect(Rect(0, 0, 100, 120), f->BG->Canvas(), M.MonsterRect);
+    f->ImageList3.Draw(work, 0, 0, M.MonsterFrame);
+    f->Canvas()->CopyRect(M.MonsterRect, work, Rect(0, 0, 100, 120));
 }
 
 void MonsterStep() {
-    if (MonsterHit) {
-        if (MonsterFrame == 0) {
+    LandingState& L = Form2->landing;
+    MonsterState& M = Form2->monsters;
+    if (M.MonsterHit) {
+        if (M.MonsterFrame == 0) {
             // Not redrawn after the shot until the wreck begins.
-            if (SceneCountdown > 20 && SceneCountdown < 40) MonsterFrame = 1;
+            if (L.GlanceCountdown > 20 && L.GlanceCountdown < 40) M.MonsterFrame = 1;
         } else {
             // The wreck burns: entries 1, 2, 3, 2, 3, ...
             DrawMonsterFrame();
-            MonsterFrame += 1;
-            if (MonsterFrame > 3) MonsterFrame = 2;
+            M.MonsterFrame += 1;
+            if (M.MonsterFrame > 3) M.MonsterFrame = 2;
         }
         return;
     }
-    if (ShipX + 167 < MonsterRect.Left) {
-        if (IsRobot()) MonsterFrame = 0;
+    if (L.ShipX + 167 < M.MonsterRect.Left) {
+        if (IsRobot()) M.MonsterFrame = 0;
         bool advances = true;
         if (Form2->Timer2->Interval == 20) {
             // At the fast ticks walkers take every second one; robots glide on.
-            MonsterParity += 1;
-            advances = MonsterParity % 2 == 0 || IsRobot();
+            M.MonsterParity += 1;
+            advances = M.MonsterParity % 2 == 0 || IsRobot();
         }
         if (advances) {
-            if (MonsterFrame == 1 || MonsterFrame == 3) {
+            if (M.MonsterFrame == 1 || M.MonsterFrame == 3) {
                 // The count may come from an earlier landing, where the
                 // visitor stopped mid-step: it moves on all the same.
-                MonsterTicks += 1;
-                if (MonsterTicks >= 2) NextMonsterFrame();
-                MonsterRect.Left -= 4;
+                M.MonsterTicks += 1;
+                if (M.MonsterTicks >= 2) NextMonsterFrame();
+                M.MonsterRect.Left -= 4;
             } else {
-                MonsterTicks += 1;
-                if (MonsterTicks > 3) NextMonsterFrame();
-                MonsterRect.Left -= 1;
+                M.MonsterTicks += 1;
+                if (M.MonsterTicks > 3) NextMonsterFrame();
+                M.MonsterRect.Left -= 1;
             }
         }
-        if (IsRobot()) MonsterFrame = 0;
+        if (IsRobot()) M.MonsterFrame = 0;
         DrawMonsterFrame();
         return;
     }
     // Arrived: robots stay as last drawn, walkers stand.
-    if (!IsRobot() && MonsterFrame != 1) {
-        MonsterFrame = 1;
+    if (!IsRobot() && M.MonsterFrame != 1) {
+        M.MonsterFrame = 1;
         DrawMonsterFrame();
     }
 }
 
 void ShotBeam() {
+    LandingState& L = Form2->landing;
+    MonsterState& M = Form2->monsters;
     TCanvas* screen = Form2->Canvas();
-    const TPoint beam[3] = {Point(HeroX + PeepOffset + 55, ShipY + 129), Point(MonsterRect.Left + 34, ShipY + 78),
-                            Point(MonsterRect.Left + 34, ShipY + 84)};
+    const TPoint beam[3] = {Point(L.HeroX + L.PeepOffset + 55, L.ShipY + 129), Point(M.MonsterRect.Left + 34, L.ShipY + 78),
+                            Point(M.MonsterRect.Left + 34, L.ShipY + 84)};
     screen->Brush.Color = clRed;
     screen->Pen.Color = clRed;
     screen->Polygon(beam);
     screen->Brush.Color = clBlack;
     screen->Pen.Color = clBlack;
-    MonsterHit = true;
+    M.MonsterHit = true;
     PlayEffect("ToboShoot");
 }
 
 void EraseShot() {
+    LandingState& L = Form2->landing;
+    MonsterState& M = Form2->monsters;
     TForm2* f = Form2;
-    const TRect shot = Rect(HeroX + PeepOffset + 54, ShipY + 78, MonsterRect.Left + 35, ShipY + 130);
+    const TRect shot = Rect(L.HeroX + L.PeepOffset + 54, L.ShipY + 78, M.MonsterRect.Left + 35, L.ShipY + 130);
     f->Canvas()->CopyRect(shot, f->BG->Canvas(), shot);
 }
 

@@ -78,7 +78,7 @@ bool FadeShipAway(TForm2* f, std::int32_t x, std::int32_t y, std::int32_t& count
     f->Canvas()->Draw(x, y, (countdown >= 1 ? f->Image3 : f->Image4)->Picture());
     StepLampColour(f->Render->lamp, 33);
     if (countdown > 0) {
-        PixelFadeStep(f->Image3, CutoutCurrent, CutoutTarget, countdown);
+        PixelFadeStep(f->Image3, f->CutoutCurrent, f->CutoutTarget, countdown);
         // The lamp keeps flashing until the last step.
         if (countdown > 1) DrawLamp(*f->Render, f->Image3, lampSide);
         TakeOffVolumeStep(volume, countdown);

@@ -4,16 +4,10 @@
 #include <string>
 
 #include "platform/system.h"
-#include "scenes/flight_form.h"
 #include "settings/config_form.h"
 #include "settings/settings_values.h"
 
 namespace {
-
-// The flight form's music player, or nullptr before the flight form exists.
-TMediaPlayer* FlightPlayer() {
-    return Form1 ? Form1->MediaPlayer1.get() : nullptr;
-}
 
 bool Playing(TMediaPlayer* player) {
     return player && player->Mode() == mpPlaying;
@@ -44,7 +38,7 @@ void TConfigFrm::FormHide() {
 
 void TConfigFrm::FormClose() {
     WindowState = wsMinimized;
-    TMediaPlayer* player = FlightPlayer();
+    TMediaPlayer* player = MusicPlayer;
     if (Playing(player)) {
         player->Stop();
         player->Close();
@@ -83,7 +77,7 @@ void TConfigFrm::Shape2MouseUp() {
 }
 
 void TConfigFrm::MusicBoxClick() {
-    TMediaPlayer* player = FlightPlayer();
+    TMediaPlayer* player = MusicPlayer;
     if (Playing(player)) {
         TestBtn->Caption = "Test";
         player->Stop();
@@ -97,8 +91,8 @@ void TConfigFrm::SoundBoxClick() {
 }
 
 void TConfigFrm::TestBtnClick() {
-    TMediaPlayer* player = FlightPlayer();
-    if (!player) return;
+    TMediaPlayer* player = MusicPlayer;
+    if (!player || !PlayTheme) return;
     if (Playing(player)) {
         TestBtn->Caption = "Test";
         player->Stop();
@@ -106,15 +100,8 @@ void TConfigFrm::TestBtnClick() {
         return;
     }
     TestBtn->Caption = "Stop";
-    int theme = TrackBar1->Position;
-    if (theme == 4) theme = rand() % 4;
     try {
-        player->FileName = "zendrikss." + std::to_string(theme + 1);
-        player->DeviceType = dtSequencer;
-        player->Open();
-        player->Notify = true;
-        if (player->Error() != 0) TestBtn->Caption = "Test";
-        else player->Play();
+        if (!PlayTheme(*player, TrackBar1->Position)) TestBtn->Caption = "Test";
     } catch (const std::exception&) {
         TestBtn->Caption = "Test";
         MusicBox->Checked = false;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/audio.h"
 #include "platform/controls.h"
 #include "platform/forms.h"
 #include "settings/preview_state.h"
@@ -53,6 +54,12 @@ public:
     TColorDialog ColorDialog1;
 
     PreviewState Preview;  // the turning ship on the "About" tab
+
+    // The Test button plays on the flight form's music player, the way the
+    // flight starts its music; the flight form hands both over when it is
+    // made. Without them the button does nothing.
+    TMediaPlayer* MusicPlayer = nullptr;
+    bool (*PlayTheme)(TMediaPlayer& player, int theme) = nullptr;
 
     // Every control, in creation order (parents before children).
     const std::vector<std::unique_ptr<TControl>>& Controls() const override { return controls_; }

@@ -49,10 +49,7 @@ LIBRARY_HEADERS = [
 # Known upward includes that the state work is taking out: the renderer, the
 # media and the settings still read the forms. The list only shrinks; an entry
 # that no longer occurs is reported, so that it gets deleted.
-ALLOWED_FOR_NOW = {
-    "settings/config_dialog.cpp -> scenes/flight_form.h",
-    "media/sound.cpp -> scenes/flight_form.h",
-}
+ALLOWED_FOR_NOW = set()
 
 SOURCE_DIRS = ["app", "scenes", "settings", "media", "render3d", "platform"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')

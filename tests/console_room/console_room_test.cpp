@@ -68,13 +68,6 @@ protected:
     void SetUp() override {
         headless::Start(800, 600);
         setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
-        RoomSetupPending = true;
-        RoomTicks = 0;
-        RoomHero = {0, 0, 0, 0};
-        RotorPos = {0, 0, 1};
-        RotorFrame = 0;
-        ConsoleFrame = 0;
-        RoomCompanion = {false, 0, 0, 0, 0};
     }
     void TearDown() override {
         Application->Reset();
@@ -118,7 +111,7 @@ TEST_F(ConsoleRoom, LastsTwoHundredOneTicksThenTheFormIsBlackAndTheFlightRuns) {
     afterTick = [&] {
         if (ticks == 200) {
             const TColor corner = Form1->Room1->Canvas()->Pixel(3, 3);
-            roomShownBeforeTheEnd = Form1->Canvas()->Pixel(RoomPos.x + 3, RoomPos.y + 3) == corner;
+            roomShownBeforeTheEnd = Form1->Canvas()->Pixel(Form1->room.RoomPos.x + 3, Form1->room.RoomPos.y + 3) == corner;
             EXPECT_TRUE(Form1->Timer2->Enabled);
             EXPECT_FALSE(Form1->Timer1->Enabled);
         }
@@ -127,8 +120,8 @@ TEST_F(ConsoleRoom, LastsTwoHundredOneTicksThenTheFormIsBlackAndTheFlightRuns) {
     EXPECT_EQ(ticks, 201);
     EXPECT_TRUE(roomShownBeforeTheEnd);
     EXPECT_TRUE(Form1->Timer1->Enabled);
-    EXPECT_TRUE(RoomSetupPending);
-    EXPECT_EQ(RoomTicks, 0);
+    EXPECT_TRUE(Form1->room.RoomSetupPending);
+    EXPECT_EQ(Form1->room.RoomTicks, 0);
     const TBitmap* form = Form1->Surface();
     for (int y = 0; y < form->Height(); ++y)
         for (int x = 0; x < form->Width(); ++x) ASSERT_EQ(form->ScanLine(y)[x], clBlack) << x << "," << y;
@@ -158,7 +151,7 @@ TEST_F(ConsoleRoom, HumLoopsOrTheCompanionGreetsAndTheHumIsPurgedAtTheEnd) {
         EnterRoom(c.hero);
         ClearTraceLog();
         bool everShown = false;
-        afterTick = [&] { everShown = everShown || RoomCompanion.shown; };
+        afterTick = [&] { everShown = everShown || Form1->room.RoomCompanion.shown; };
         PlayRoom(c.seed);
         EXPECT_EQ(everShown, c.companion);
         EXPECT_EQ(Effects(), c.effects);
@@ -177,12 +170,12 @@ TEST_F(ConsoleRoom, CompanionWalksAcrossAtOneOrTwoPixelsATick) {
         ticks = 0;
         EnterRoom(1);
         PlayRoom(SeedFor(true, c.fromRight));
-        ASSERT_TRUE(RoomCompanion.shown);
-        EXPECT_EQ(RoomCompanion.image, c.image);
-        EXPECT_EQ(RoomCompanion.y, 150);
-        EXPECT_TRUE(c.fromRight ? RoomCompanion.step < 0 : RoomCompanion.step > 0);
-        EXPECT_LE(std::abs(RoomCompanion.step), 2);
-        EXPECT_EQ(RoomCompanion.x, c.startX + 201 * RoomCompanion.step);
+        ASSERT_TRUE(Form1->room.RoomCompanion.shown);
+        EXPECT_EQ(Form1->room.RoomCompanion.image, c.image);
+        EXPECT_EQ(Form1->room.RoomCompanion.y, 150);
+        EXPECT_TRUE(c.fromRight ? Form1->room.RoomCompanion.step < 0 : Form1->room.RoomCompanion.step > 0);
+        EXPECT_LE(std::abs(Form1->room.RoomCompanion.step), 2);
+        EXPECT_EQ(Form1->room.RoomCompanion.x, c.startX + 201 * Form1->room.RoomCompanion.step);
     }
 }
 
@@ -244,14 +237,14 @@ TEST_F(ConsoleRoom, RoomLandsAtARandomPlaceThatFitsTheForm) {
             bool placed = false;
             afterTick = [&] {
                 if (ticks != 1) return;
-                EXPECT_GE(RoomPos.x, 0);
-                EXPECT_LT(RoomPos.x, std::max(1, c.maxX));
-                EXPECT_GE(RoomPos.y, 0);
-                EXPECT_LT(RoomPos.y, std::max(1, c.maxY));
+                EXPECT_GE(Form1->room.RoomPos.x, 0);
+                EXPECT_LT(Form1->room.RoomPos.x, std::max(1, c.maxX));
+                EXPECT_GE(Form1->room.RoomPos.y, 0);
+                EXPECT_LT(Form1->room.RoomPos.y, std::max(1, c.maxY));
                 // The ceiling's corner, which no figure reaches, is where the room went.
-                placed = Form1->Canvas()->Pixel(RoomPos.x + 3, RoomPos.y + 3) ==
+                placed = Form1->Canvas()->Pixel(Form1->room.RoomPos.x + 3, Form1->room.RoomPos.y + 3) ==
                          Form1->Room1->Canvas()->Pixel(3, 3);
-                places.insert({RoomPos.x, RoomPos.y});
+                places.insert({Form1->room.RoomPos.x, Form1->room.RoomPos.y});
             };
             PlayRoom(seed);
             EXPECT_TRUE(placed);
@@ -293,7 +286,7 @@ TEST_F(ConsoleRoom, LayersRoomHeroBlinkRotorConsoleCompanion) {
         auto in = [](int x, int y, int left, int top, int w, int h) {
             return x >= left && x < left + w && y >= top && y < top + h;
         };
-        const int bx = RoomHero.x + 49, by = RoomHero.y + 11;
+        const int bx = Form1->room.RoomHero.x + 49, by = Form1->room.RoomHero.y + 11;
         bool blinked = false;
         for (int y = std::max(0, by); y < by + 8 && y < 300; ++y)
             for (int x = std::max(0, bx); x < bx + 13 && x < 450; ++x) blinked |= work->ScanLine(y)[x] == blink;
@@ -301,21 +294,21 @@ TEST_F(ConsoleRoom, LayersRoomHeroBlinkRotorConsoleCompanion) {
         for (int y = 0; y < 300; ++y)
             for (int x = 0; x < 450; ++x) {
                 TColor want = room->ScanLine(y)[x];
-                if (in(x, y, RoomHero.x, RoomHero.y, 100, 120)) want = hero;
+                if (in(x, y, Form1->room.RoomHero.x, Form1->room.RoomHero.y, 100, 120)) want = hero;
                 if (blinked && in(x, y, bx, by, 13, 8)) want = blink;
-                if (in(x, y, RotorPos.x, RotorPos.y, 38, 46)) {
+                if (in(x, y, Form1->room.RotorPos.x, Form1->room.RotorPos.y, 38, 46)) {
                     heroUnderRotor += want == hero;
                     want = rotor(rotorAt(ticks));
                 }
                 if (in(x, y, 147, 164, 156, 69)) want = console(consoleAt(ticks));
-                if (RoomCompanion.shown && in(x, y, RoomCompanion.x, 150, 100, 120)) want = companion;
+                if (Form1->room.RoomCompanion.shown && in(x, y, Form1->room.RoomCompanion.x, 150, 100, 120)) want = companion;
                 companionSeen += want == companion;
                 ASSERT_EQ(work->ScanLine(y)[x], want) << "tick " << ticks << " at " << x << "," << y;
             }
         if (ticks == 201) return;  // the last tick blacks the form out
         for (int y = 0; y < 300; y += 7)
             for (int x = 0; x < 450; x += 7)
-                ASSERT_EQ(Form1->Canvas()->Pixel(RoomPos.x + x, RoomPos.y + y), work->ScanLine(y)[x]);
+                ASSERT_EQ(Form1->Canvas()->Pixel(Form1->room.RoomPos.x + x, Form1->room.RoomPos.y + y), work->ScanLine(y)[x]);
     };
     PlayRoom(SeedFor(true, true));
     EXPECT_EQ(ticks, 201);
@@ -327,12 +320,12 @@ TEST_F(ConsoleRoom, LayersRoomHeroBlinkRotorConsoleCompanion) {
 TEST_F(ConsoleRoom, NextVisitStartsOverButKeepsTheColumnStepAndTheFrames) {
     EnterRoom(2);
     PlayRoom();
-    EXPECT_EQ(RoomHero.y, 95);  // the hero climbed onto the platform
-    const RotorMotion rotor = RotorPos;
-    const std::int32_t rotorFrame = RotorFrame, consoleFrame = ConsoleFrame;
+    EXPECT_EQ(Form1->room.RoomHero.y, 95);  // the hero climbed onto the platform
+    const RotorMotion rotor = Form1->room.RotorPos;
+    const std::int32_t rotorFrame = Form1->room.RotorFrame, consoleFrame = Form1->room.ConsoleFrame;
     EXPECT_GE(rotor.y, 118);
     EXPECT_LE(rotor.y, 150);
-    RoomHero.frameTicks = 2;  // the next tick ends the hero's first frame
+    Form1->room.RoomHero.frameTicks = 2;  // the next tick ends the hero's first frame
 
     ticks = 0;
     Form1->Timer1->Enabled = false;
@@ -341,12 +334,12 @@ TEST_F(ConsoleRoom, NextVisitStartsOverButKeepsTheColumnStepAndTheFrames) {
     afterTick = [&] {
         if (ticks != 1) return;
         checked = true;
-        EXPECT_EQ(RotorPos.y, 118 + rotor.step);
-        EXPECT_EQ(RoomHero.x, -59);
-        EXPECT_EQ(RoomHero.y, 122);
-        EXPECT_EQ(RoomHero.frame, 1);
-        EXPECT_EQ(RotorFrame, rotorFrame);
-        EXPECT_EQ(ConsoleFrame, consoleFrame);
+        EXPECT_EQ(Form1->room.RotorPos.y, 118 + rotor.step);
+        EXPECT_EQ(Form1->room.RoomHero.x, -59);
+        EXPECT_EQ(Form1->room.RoomHero.y, 122);
+        EXPECT_EQ(Form1->room.RoomHero.frame, 1);
+        EXPECT_EQ(Form1->room.RotorFrame, rotorFrame);
+        EXPECT_EQ(Form1->room.ConsoleFrame, consoleFrame);
     };
     PlayRoom();
     EXPECT_TRUE(checked);

@@ -107,7 +107,7 @@ FrameCheck CheckFrame() {
         for (int x = 0; x < ScreenW; ++x) {
             const TColor a = onA.ScanLine(y)[x];
             const bool shipHere = a == onB.ScanLine(y)[x];
-            const bool inBox = Inside(FlightRect, x, y);
+            const bool inBox = Inside(Form1->flight.FlightRect, x, y);
             if (shipHere && !inBox) ++out.shipOutsideBox;  // cut off by the box this frame
             const bool ship = shipHere && inBox;
             TColor want = ship ? a : clBlack;
@@ -119,21 +119,21 @@ FrameCheck CheckFrame() {
                 }
             }
             const TColor got = form->ScanLine(y)[x];
-            const bool overShip = bg[std::size_t(y) * ScreenW + x] && !Cruising;  // fades draw the background last
+            const bool overShip = bg[std::size_t(y) * ScreenW + x] && !Form1->flight.Cruising;  // fades draw the background last
             if (shipHere && got != a && !overShip && out.shipMissing++ == 0) {
                 std::ostringstream s;
                 s << "(" << x << "," << y << ") got " << std::hex << got << " want " << a << std::dec << ", box "
-                  << FlightRect.Left << "," << FlightRect.Top << "," << FlightRect.Right << "," << FlightRect.Bottom;
+                  << Form1->flight.FlightRect.Left << "," << Form1->flight.FlightRect.Top << "," << Form1->flight.FlightRect.Right << "," << Form1->flight.FlightRect.Bottom;
                 out.firstMissing = s.str();
             }
             if (got == want) continue;
             // The background's own pixels: under the ship in cruise, over it in fades.
-            if (bg[std::size_t(y) * ScreenW + x] && (!ship || !Cruising)) continue;
+            if (bg[std::size_t(y) * ScreenW + x] && (!ship || !Form1->flight.Cruising)) continue;
             if (out.wrong++ == 0) {
                 std::ostringstream s;
                 s << "(" << x << "," << y << ") got " << std::hex << got << " want " << want << std::dec
-                  << (ship ? " ship" : "") << (inBox ? " in box " : " outside box ") << FlightRect.Left << ","
-                  << FlightRect.Top << "," << FlightRect.Right << "," << FlightRect.Bottom;
+                  << (ship ? " ship" : "") << (inBox ? " in box " : " outside box ") << Form1->flight.FlightRect.Left << ","
+                  << Form1->flight.FlightRect.Top << "," << Form1->flight.FlightRect.Right << "," << Form1->flight.FlightRect.Bottom;
                 out.first = s.str();
             }
         }
@@ -151,7 +151,7 @@ TEST_F(FrameBox, FormMatchesAFullRedrawThroughFadeInCruiseAndFadeOut) {
         StartFlight(background);
         int cutFrames = 0;
         for (int n = 1; n <= 420; ++n) {
-            if (n == 260) Cruising = false, CruiseFrames = 0;  // the cruise ends here
+            if (n == 260) Form1->flight.Cruising = false, Form1->flight.CruiseFrames = 0;  // the cruise ends here
             beforeFrame.Save();
             Frame();
             ASSERT_TRUE(Form1->Visible());
@@ -173,7 +173,7 @@ TEST_F(FrameBox, NoEdgeOfTheShipIsCutOff) {
         StartForms(ScreenW, ScreenH, 3 + background);
         StartFlight(background);
         for (int n = 1; n <= 300; ++n) {
-            if (n == 180) Cruising = false, CruiseFrames = 0;
+            if (n == 180) Form1->flight.Cruising = false, Form1->flight.CruiseFrames = 0;
             beforeFrame.Save();
             Frame();
             ASSERT_TRUE(Form1->Visible());
@@ -208,7 +208,7 @@ TEST_F(SmallScreen, FormMatchesAFullRedrawWhenTheBoxOutgrowsTheScreen) {
             beforeFrame.Save();
             Frame();
             ASSERT_TRUE(Form1->Visible());
-            if (FlightRect.Width() > ScreenW || FlightRect.Height() > ScreenH) ++outgrown;
+            if (Form1->flight.FlightRect.Width() > ScreenW || Form1->flight.FlightRect.Height() > ScreenH) ++outgrown;
             const FrameCheck c = CheckFrame();
             ASSERT_EQ(c.wrong, 0) << "background " << background << ", frame " << n << ": " << c.first;
             ASSERT_EQ(c.shipMissing, 0) << "background " << background << ", frame " << n << ": " << c.firstMissing;
@@ -240,15 +240,15 @@ TEST_F(SmallScreen, AShipAtTheEyeLeavesNoStalePixel) {
 TEST_F(FrameBox, BoxCoversThePreviousBoxAndTheCentre) {
     StartFlight(1);
     for (int n = 1; n <= 300; ++n) {
-        const TRect previousShip = LastShipRect;
+        const TRect previousShip = Form1->flight.LastShipRect;
         Frame();
         if (n > 1) {
-            EXPECT_LE(FlightRect.Left, previousShip.Left);
-            EXPECT_LE(FlightRect.Top, previousShip.Top);
-            EXPECT_GE(FlightRect.Right, previousShip.Right);
-            EXPECT_GE(FlightRect.Bottom, previousShip.Bottom);
+            EXPECT_LE(Form1->flight.FlightRect.Left, previousShip.Left);
+            EXPECT_LE(Form1->flight.FlightRect.Top, previousShip.Top);
+            EXPECT_GE(Form1->flight.FlightRect.Right, previousShip.Right);
+            EXPECT_GE(Form1->flight.FlightRect.Bottom, previousShip.Bottom);
         }
-        EXPECT_TRUE(Inside(FlightRect, R().trig.ScreenCentre.x, R().trig.ScreenCentre.y));
+        EXPECT_TRUE(Inside(Form1->flight.FlightRect, R().trig.ScreenCentre.x, R().trig.ScreenCentre.y));
     }
 }
 

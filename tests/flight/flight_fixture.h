@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/saver_input.h"
 #include "platform/forms.h"
 #include "platform/headless.h"
 #include "platform/resources.h"
@@ -64,20 +63,6 @@ inline void EnsureRoomPictures() {
 // The renderer the saver's scene forms share.
 inline Renderer& R() { return *Form1->Render; }
 
-// The flight's own state back to how a fresh process has it.
-inline void ResetFlightState() {
-    SpaceMode = 0;
-    Cruising = false;
-    CruiseFrames = 0;
-    FadeCounter = 100;
-    FadingIn = true;
-    FadeCycles = 0;
-    LastShipRect = Rect(32000, 32000, -32000, -32000);
-    KeepSize = {-32000, -32000};
-    MouseAnchor = {};
-    MouseAnchorSet = false;
-}
-
 // A settings file in a folder of our own, so no test reads the user's.
 inline void PrivateSettingsFolder() {
     static const std::string dir = [] {
@@ -95,7 +80,6 @@ protected:
         PrivateSettingsFolder();
         headless::Start(width, height, seed);
         EnsureRoomPictures();
-        ResetFlightState();
         Application->CreateForm(Form2);
         Application->CreateForm(ConfigFrm);
         Application->CreateForm(Form1);

@@ -91,10 +91,10 @@ TEST_F(SaverInput, MessagesEndTheRunOrNot) {
 
 TEST_F(SaverInput, FirstPointerCheckRecordsTheAnchor) {
     Send(MoveTo(321, 123));
-    EXPECT_TRUE(MouseAnchorSet);
-    EXPECT_EQ(MouseAnchor, Point(321, 123));
+    EXPECT_TRUE(Form1->Input.MouseAnchorSet);
+    EXPECT_EQ(Form1->Input.MouseAnchor, Point(321, 123));
     Send(MoveTo(326, 128));
-    EXPECT_EQ(MouseAnchor, Point(321, 123));  // later checks compare, never move it
+    EXPECT_EQ(Form1->Input.MouseAnchor, Point(321, 123));  // later checks compare, never move it
 }
 
 TEST_F(SaverInput, ButtonsNudgeTheCursorBeforeTheRunEnds) {
@@ -175,14 +175,14 @@ TEST_F(SaverInput, ClosingTakesTheFormsDownInOrderAndReleasesOnce) {
         } else {
             Form1->Hide();
         }
-        ASSERT_TRUE(RotorPictures[0]);
+        ASSERT_TRUE(Form1->RotorPictures[0]);
         ClearTraceLog();
         headless::Inject(TMsg{Form1->Handle(), WM_KEYDOWN, 'A', 0});
         headless::Inject(TMsg{Form1->Handle(), WM_KEYDOWN, 'B', 0});
         headless::Advance(1);
 
         EXPECT_EQ(Traced({"form.close", "form.hide", "timer.disable"}), c.want) << c.scene;
-        for (const auto& picture : RotorPictures) EXPECT_FALSE(picture);
+        for (const auto& picture : Form1->RotorPictures) EXPECT_FALSE(picture);
         EXPECT_TRUE(Application->Terminated());
         EXPECT_FALSE(Form1->Timer1->Enabled);
     }

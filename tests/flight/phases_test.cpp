@@ -28,9 +28,9 @@ protected:
     }
     // Lets the running fade-out end on the next frame.
     void LastFadeOutFrameNext() {
-        Cruising = false;
-        FadingIn = false;
-        FadeCounter = -101;
+        Form1->flight.Cruising = false;
+        Form1->flight.FadingIn = false;
+        Form1->flight.FadeCounter = -101;
     }
 };
 
@@ -39,15 +39,15 @@ TEST_F(FlightPhases, FadeInLandsOnTheColoursAndSwitchesOnItsHundredAndThirdFrame
     EXPECT_TRUE(PaletteAll(clBlack));
     for (int n = 1; n <= 102; ++n) {
         Frame();
-        ASSERT_FALSE(Cruising) << "frame " << n;
+        ASSERT_FALSE(Form1->flight.Cruising) << "frame " << n;
         if (n >= 100) {
-            EXPECT_TRUE(PaletteIs(SavedPalette)) << "frame " << n;
+            EXPECT_TRUE(PaletteIs(Form1->flight.SavedPalette)) << "frame " << n;
         }
     }
     Frame();
-    EXPECT_TRUE(Cruising);
-    EXPECT_FALSE(FadingIn);
-    EXPECT_TRUE(std::all_of(TargetPalette, TargetPalette + kPaletteSize, [](TColor c) { return c == clBlack; }));
+    EXPECT_TRUE(Form1->flight.Cruising);
+    EXPECT_FALSE(Form1->flight.FadingIn);
+    EXPECT_TRUE(std::all_of(Form1->flight.TargetPalette, Form1->flight.TargetPalette + kPaletteSize, [](TColor c) { return c == clBlack; }));
 }
 
 TEST_F(FlightPhases, CruiseEndsOnItsTwoHundredAndFirstFrameAtTheEarliest) {
@@ -60,11 +60,11 @@ TEST_F(FlightPhases, CruiseEndsOnItsTwoHundredAndFirstFrameAtTheEarliest) {
     for (auto c : cases) {
         StartForms();
         StartFlight(1);
-        ASSERT_EQ(FramesUntil([] { return Cruising; }, 200), 103);
-        CruiseFrames = c.frame - 1;
+        ASSERT_EQ(FramesUntil([] { return Form1->flight.Cruising; }, 200), 103);
+        Form1->flight.CruiseFrames = c.frame - 1;
         srand(early);
         Frame();
-        EXPECT_EQ(Cruising, !c.ends) << "frame " << c.frame;
+        EXPECT_EQ(Form1->flight.Cruising, !c.ends) << "frame " << c.frame;
     }
 }
 
@@ -72,26 +72,26 @@ TEST_F(FlightPhases, CruisesLastAtLeastTwoHundredFramesOverManyFlights) {
     for (unsigned seed = 1; seed <= 12; ++seed) {
         StartForms(160, 120, seed);
         StartFlight(2);
-        ASSERT_EQ(FramesUntil([] { return Cruising; }, 200), 103);
-        const int length = FramesUntil([] { return !Cruising; }, 5000);
+        ASSERT_EQ(FramesUntil([] { return Form1->flight.Cruising; }, 200), 103);
+        const int length = FramesUntil([] { return !Form1->flight.Cruising; }, 5000);
         EXPECT_GE(length, 201) << "seed " << seed;
     }
 }
 
 TEST_F(FlightPhases, FadeOutSwitchesOnItsTwoHundredAndSecondFrame) {
     StartFlight(0);
-    ASSERT_EQ(FramesUntil([] { return Cruising; }, 200), 103);
-    Cruising = false;  // as the cruise's end leaves it
-    CruiseFrames = 0;
+    ASSERT_EQ(FramesUntil([] { return Form1->flight.Cruising; }, 200), 103);
+    Form1->flight.Cruising = false;  // as the cruise's end leaves it
+    Form1->flight.CruiseFrames = 0;
     for (int n = 1; n <= 201; ++n) {
         Frame();
-        ASSERT_FALSE(FadingIn) << "frame " << n;
+        ASSERT_FALSE(Form1->flight.FadingIn) << "frame " << n;
         if (n >= 100) {
             EXPECT_TRUE(PaletteAll(clBlack)) << "frame " << n;
         }
     }
     Frame();
-    EXPECT_TRUE(FadingIn || HandedOver());
+    EXPECT_TRUE(Form1->flight.FadingIn || HandedOver());
 }
 
 TEST_F(FlightPhases, HandOverIsForcedAtTheTwentyFirstFadeOutInARow) {
@@ -110,12 +110,12 @@ TEST_F(FlightPhases, HandOverIsForcedAtTheTwentyFirstFadeOutInARow) {
         StartFlight(0);
         Frame();
         LastFadeOutFrameNext();
-        FadeCycles = c.cyclesBefore;
+        Form1->flight.FadeCycles = c.cyclesBefore;
         srand(SeedFor({c.r}, 2));  // the hand-over draw is the frame's first
         Frame();
         EXPECT_EQ(HandedOver(), c.handsOver) << c.cyclesBefore << " / " << c.r;
-        EXPECT_EQ(FadeCycles, c.cyclesAfter);
-        EXPECT_TRUE(FadingIn);
+        EXPECT_EQ(Form1->flight.FadeCycles, c.cyclesAfter);
+        EXPECT_TRUE(Form1->flight.FadingIn);
         if (!c.handsOver) {
             EXPECT_TRUE(Form1->Timer1->Enabled);
         }
@@ -125,9 +125,9 @@ TEST_F(FlightPhases, HandOverIsForcedAtTheTwentyFirstFadeOutInARow) {
 TEST_F(FlightPhases, SolidVortexFadesToWhiteButEveryFlightStartsFromBlack) {
     StartFlight(3);
     EXPECT_TRUE(PaletteAll(clBlack));
-    ASSERT_EQ(FramesUntil([] { return Cruising; }, 200), 103);
-    EXPECT_TRUE(std::all_of(TargetPalette, TargetPalette + kPaletteSize, [](TColor c) { return c == clWhite; }));
-    Cruising = false;
+    ASSERT_EQ(FramesUntil([] { return Form1->flight.Cruising; }, 200), 103);
+    EXPECT_TRUE(std::all_of(Form1->flight.TargetPalette, Form1->flight.TargetPalette + kPaletteSize, [](TColor c) { return c == clWhite; }));
+    Form1->flight.Cruising = false;
     for (int n = 0; n < 100; ++n) Frame();
     EXPECT_TRUE(PaletteAll(clWhite));
 
@@ -135,7 +135,7 @@ TEST_F(FlightPhases, SolidVortexFadesToWhiteButEveryFlightStartsFromBlack) {
     for (int n = 0; n < 101; ++n) Frame();
     srand(SeedFor({0}, 2));
     Frame();
-    ASSERT_TRUE(FadingIn);
+    ASSERT_TRUE(Form1->flight.FadingIn);
     ASSERT_FALSE(HandedOver());
     EXPECT_TRUE(PaletteAll(clWhite));
 
@@ -151,7 +151,7 @@ TEST_F(FlightPhases, RandomBackgroundLeavesOutTheSolidVortexUnlessIncluded) {
         for (int show = 0; show < 120; ++show) {
             StartFlight(4);
             seen.insert(SceneBackground);
-            EXPECT_EQ(SpaceMode, SceneBackground == 2 ? 1 : 0);
+            EXPECT_EQ(Form1->flight.SpaceMode, SceneBackground == 2 ? 1 : 0);
             Form1->Hide();
             headless::Advance(1000);  // the stars seed from the clock's seconds
         }

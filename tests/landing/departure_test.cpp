@@ -17,7 +17,7 @@ protected:
         ConfigFrm->SpeedBar->Position = speed;
         auto tick = Form2->Timer1->OnTimer;
         Form2->Timer1->OnTimer = [this, tick] {
-            const std::int32_t state = SceneState;
+            const std::int32_t state = Form2->SceneState;
             const std::int64_t t = ProgramMs();
             tick();
             ticks.push_back({state, t, GetWaveVolume()});
@@ -35,7 +35,6 @@ protected:
 TEST_F(Departure, DematerialisingLastsTheFadeStepsAndFiftyTwoTicks) {
     for (int speed : {10, 90}) {
         SCOPED_TRACE(testing::Message() << "speed " << speed);
-        ResetLandingState();
         ticks.clear();
         PlayDeparture(speed);
         EXPECT_EQ(TicksIn(2), speed + 52);
@@ -44,7 +43,7 @@ TEST_F(Departure, DematerialisingLastsTheFadeStepsAndFiftyTwoTicks) {
         EXPECT_TRUE(Form1->Timer1->Enabled || Form1->Timer2->Enabled);
         EXPECT_FALSE(Form1->Timer1->Enabled && Form1->Timer2->Enabled);
         // The snapshot is bare again where the ship stood.
-        for (int y = DepartShipY; y < DepartShipY + 170; y += 7)
+        for (int y = Form2->departure.DepartShipY; y < Form2->departure.DepartShipY + 170; y += 7)
             for (int x = 180; x < 290; x += 5) ASSERT_EQ(Form2->Canvas()->Pixel(x, y), DesktopColour(x, y));
         Application->Reset();
         headless::Start(width, height);
@@ -62,7 +61,7 @@ TEST_F(Departure, HeroWalksReachesOpensAndGoesIn) {
     EXPECT_EQ(runs[1], (TickRun{1, 5, 6}));
     EXPECT_EQ(runs[2].state, 0);
     EXPECT_EQ(runs[3].state, 2);
-    EXPECT_GT(DepartHeroX, 183);
+    EXPECT_GT(Form2->departure.DepartHeroX, 183);
     // From -80 to past 120 at 22 pixels per 10 ticks.
     EXPECT_EQ(runs[0].count + 1, 93);
 }
@@ -109,11 +108,10 @@ TEST_F(Departure, LowScreenPutsTheShipAtFifty) {
         Application->Reset();
         headless::Start(400, h);
         headless::SetDesktopPicture(*TestDesktop(400, h));
-        ResetLandingState();
         CreateForm2();
         Form2->Show();
         headless::Advance(20);
-        EXPECT_EQ(DepartShipY, 50);
+        EXPECT_EQ(Form2->departure.DepartShipY, 50);
     }
 }
 
@@ -128,11 +126,11 @@ protected:
         TCanvas* screen = Form2->Canvas();
         screen->Brush.Color = RGB(200, 100, 50);
         screen->FillRect(Form2->ClientRect());
-        DepartHeroX = heroX;
+        Form2->departure.DepartHeroX = heroX;
         DrawDepartHero();
         // The work image's top row is background only.
         int width = 0;
-        while (screen->Pixel(heroX + width, DepartShipY + 50) == RGB(1, 2, 3)) ++width;
+        while (screen->Pixel(heroX + width, Form2->departure.DepartShipY + 50) == RGB(1, 2, 3)) ++width;
         return width;
     }
 };
@@ -141,8 +139,8 @@ TEST_F(DepartHero, IsCutOffAtTheDoor) {
     CreateForm2();
     SceneHero = 1;
     LoadHeroSprites(1);
-    DepartShipY = 200;
-    DepartFrame = 1;
+    Form2->departure.DepartShipY = 200;
+    Form2->departure.DepartFrame = 1;
     struct {
         int x, width;
     } cases[] = {{0, 100}, {100, 100}, {124, 100}, {125, 95}, {150, 70}, {184, 36}};
@@ -158,9 +156,9 @@ TEST_F(DepartHero, BlinksOverTheFaceOfEachVariant) {
         SCOPED_TRACE(testing::Message() << "hero " << c.hero);
         SceneHero = c.hero;
         LoadHeroSprites(c.hero);
-        DepartShipY = 200;
-        DepartHeroX = 60;
-        DepartFrame = 1;
+        Form2->departure.DepartShipY = 200;
+        Form2->departure.DepartHeroX = 60;
+        Form2->departure.DepartFrame = 1;
         // A seed whose first draw is a blink, and one whose is not.
         unsigned blink = 0, plain = 0;
         for (unsigned s = 1; s < 1000 && (!blink || !plain); ++s) {

@@ -31,17 +31,6 @@ inline std::unique_ptr<TBitmap> TestDesktop(int w, int h) {
     return desktop;
 }
 
-inline void ResetLandingState() {
-    SceneState = 0;
-    SceneInitPending = true;
-    DepartHeroX = -80;
-    DepartStopX = 120;
-    DepartFrame = 0;
-    DepartTicks = 0;
-    DepartStarted = false;
-    Form2ShownBefore = false;
-}
-
 // Trace records of one event kind, in order.
 inline std::vector<TraceRecord> Traced(const std::string& ev) {
     std::vector<TraceRecord> out;
@@ -68,7 +57,6 @@ protected:
         RegisterMissingPicture("Logo", 116, 116, 0x202020);
         RegisterMissingPicture("Info", 198, 103, 0x303030);
         headless::SetDesktopPicture(*TestDesktop(width, height));
-        ResetLandingState();
     }
     void TearDown() override {
         Application->Reset();

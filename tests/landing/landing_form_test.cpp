@@ -51,7 +51,7 @@ TEST_F(LandingForm, ShowingTheFirstTimeStartsTheDeparture) {
     EXPECT_TRUE(form->Visible());
     EXPECT_FALSE(form->Timer1->Enabled);
     EXPECT_TRUE(form->Timer2->Enabled);
-    EXPECT_TRUE(SceneInitPending);
+    EXPECT_TRUE(Form2->SceneInitPending);
     EXPECT_FLOAT_EQ(form->Render->trig.ModelScale, 0.9f);
     EXPECT_EQ(form->Render->trig.ShipPos.x, 0);
     EXPECT_EQ(form->Render->trig.ShipPos.y, 0);
@@ -65,7 +65,7 @@ TEST_F(LandingForm, HandOverStartsFromACleanComposite) {
     EXPECT_EQ(form->Image1->Canvas()->Pixel(10, 10), form->BG->Canvas()->Pixel(10, 10));
     EXPECT_FALSE(form->Image3->Visible);
     EXPECT_EQ(form->Render->lamp.LampColour, 256);
-    EXPECT_EQ(SceneState, 0);
+    EXPECT_EQ(Form2->SceneState, 0);
 }
 
 TEST_F(LandingForm, ClosingReleasesTheBitmapsAndRestoresTheVolume) {

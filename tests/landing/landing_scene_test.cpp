@@ -19,7 +19,7 @@ protected:
         CreateForm2();
         ConfigFrm->SpeedBar->Position = 10;
         Form2->Timer1->Enabled = false;
-        Form2ShownBefore = true;  // the departure is over
+        Form2->Form2ShownBefore = true;  // the departure is over
     }
 
     // Plays one landing with the hero fixed by the settings; seed 0 keeps the
@@ -29,7 +29,7 @@ protected:
         auto tick = Form2->Timer2->OnTimer;
         Form2->Timer2->OnTimer = [this, tick, seed] {
             if (ticks.empty() && seed) srand(seed);
-            const std::int32_t state = SceneState;
+            const std::int32_t state = Form2->SceneState;
             const std::int64_t t = ProgramMs();
             tick();
             ticks.push_back({state, t, GetWaveVolume()});
@@ -47,8 +47,8 @@ protected:
         ASSERT_NE(seed, 0u);
         PlayLanding(hero, seed);
         ASSERT_EQ(SceneHero, hero);
-        ASSERT_EQ(MonsterKind, kind);
-        ASSERT_EQ(CompanionScene, companion);
+        ASSERT_EQ(Form2->monsters.MonsterKind, kind);
+        ASSERT_EQ(Form2->monsters.CompanionScene, companion);
     }
 };
 
@@ -87,8 +87,8 @@ TEST_F(Landing, ShipTakesNineStepsToAppearAndTenToGo) {
     afterTick = [&] {
         std::uint32_t h = 2166136261u;
         const TBitmap* out = Form2->Surface();
-        for (int y = ShipY; y < ShipY + 170; ++y)
-            for (int x = ShipX; x < ShipX + 110; ++x) h = (h ^ out->ScanLine(y)[x]) * 16777619u;
+        for (int y = Form2->landing.ShipY; y < Form2->landing.ShipY + 170; ++y)
+            for (int x = Form2->landing.ShipX; x < Form2->landing.ShipX + 110; ++x) h = (h ^ out->ScanLine(y)[x]) * 16777619u;
         prints.push_back(h);
     };
     PlayLanding(1, 2, false);
@@ -101,8 +101,8 @@ TEST_F(Landing, ShipTakesNineStepsToAppearAndTenToGo) {
     EXPECT_EQ(appearing, 9);
     EXPECT_EQ(going, 10);
     // The bare desktop is left where the ship stood.
-    for (int y = ShipY; y < ShipY + 170; y += 13)
-        for (int x = ShipX; x < ShipX + 110; x += 11) ASSERT_EQ(Form2->Canvas()->Pixel(x, y), DesktopColour(x, y));
+    for (int y = Form2->landing.ShipY; y < Form2->landing.ShipY + 170; y += 13)
+        for (int x = Form2->landing.ShipX; x < Form2->landing.ShipX + 110; x += 11) ASSERT_EQ(Form2->Canvas()->Pixel(x, y), DesktopColour(x, y));
 }
 
 TEST_F(Landing, VolumeRisesWhileTheShipAppearsAndFallsAsItGoes) {
@@ -178,15 +178,15 @@ TEST_F(Landing, DoorShutsOnTheFrameOfEachVariant) {
         int shutAt = -1;
         bool opened = false;
         afterTick = [&] {
-            if (shutAt >= 0 || SceneState < 5) return;
+            if (shutAt >= 0 || Form2->SceneState < 5) return;
             TCanvas* composite = Form2->Image1->Canvas();
             TCanvas* ship = Form2->Image3->Canvas();
             bool same = true;
             for (int y = 0; y < 170 && same; ++y)
                 for (int x = 0; x < 110 && same; ++x)
-                    same = composite->Pixel(ShipX + x, ShipY + y) == ship->Pixel(x, y);
+                    same = composite->Pixel(Form2->landing.ShipX + x, Form2->landing.ShipY + y) == ship->Pixel(x, y);
             if (!same) opened = true;
-            else if (opened) shutAt = PeepFrame;
+            else if (opened) shutAt = Form2->landing.PeepFrame;
         };
         PlayLanding(c.hero, c.kind, c.companion);
         afterTick = nullptr;
@@ -209,15 +209,15 @@ TEST_F(Landing, HeroGlancesLeftRightAndAhead) {
         const Look looks[] = {{50, 0, -c.s}, {30, -c.s, c.s}, {10, c.s, 0}};
         int checked = 0;
         afterTick = [&] {
-            if (SceneState != 4) return;
+            if (Form2->SceneState != 4) return;
             for (const Look& look : looks) {
-                if (SceneCountdown != look.countdown) continue;
+                if (Form2->landing.GlanceCountdown != look.countdown) continue;
                 ++checked;
                 TCanvas* screen = Form2->Canvas();
-                const int y = ShipY + 50 + c.y;
+                const int y = Form2->landing.ShipY + 50 + c.y;
                 for (int e : {c.e1, c.e2}) {
-                    EXPECT_EQ(screen->Pixel(HeroX + e + look.white, y), clWhite) << look.countdown;
-                    EXPECT_EQ(screen->Pixel(HeroX + e + look.black, y), clBlack) << look.countdown;
+                    EXPECT_EQ(screen->Pixel(Form2->landing.HeroX + e + look.white, y), clWhite) << look.countdown;
+                    EXPECT_EQ(screen->Pixel(Form2->landing.HeroX + e + look.black, y), clBlack) << look.countdown;
                 }
             }
         };
@@ -239,8 +239,8 @@ TEST_F(Landing, WalkerStopsBesideTheShipStanding) {
             std::uint32_t h = 2166136261u;
             TCanvas* screen = Form2->Canvas();
             for (int y = 0; y < 120; y += 3)
-                for (int x = 0; x < 100; ++x) h = (h ^ screen->Pixel(MonsterRect.Left + x, ShipY + 50 + y)) * 16777619u;
-            if (MonsterRect.Left <= ShipX + 167) {
+                for (int x = 0; x < 100; ++x) h = (h ^ screen->Pixel(Form2->monsters.MonsterRect.Left + x, Form2->landing.ShipY + 50 + y)) * 16777619u;
+            if (Form2->monsters.MonsterRect.Left <= Form2->landing.ShipX + 167) {
                 if (arrivedFor > 0 && h != lastPrint) ++changesAfterArrival;
                 ++arrivedFor;
             }
@@ -248,51 +248,51 @@ TEST_F(Landing, WalkerStopsBesideTheShipStanding) {
         };
         PlayLanding(2, kind, false, 400);
         afterTick = nullptr;
-        EXPECT_GE(MonsterRect.Left, ShipX + 163);
-        EXPECT_LE(MonsterRect.Left, ShipX + 167);
-        EXPECT_EQ(MonsterFrame, 1);
+        EXPECT_GE(Form2->monsters.MonsterRect.Left, Form2->landing.ShipX + 163);
+        EXPECT_LE(Form2->monsters.MonsterRect.Left, Form2->landing.ShipX + 167);
+        EXPECT_EQ(Form2->monsters.MonsterFrame, 1);
         EXPECT_GT(arrivedFor, 5);
         EXPECT_LE(changesAfterArrival, 1);
         // What stands there is the standing frame over the clean desktop.
         TBitmap want(100, 120);
-        want.Canvas()->CopyRect(Rect(0, 0, 100, 120), Form2->BG->Canvas(), MonsterRect);
+        want.Canvas()->CopyRect(Rect(0, 0, 100, 120), Form2->BG->Canvas(), Form2->monsters.MonsterRect);
         Form2->ImageList3.Draw(want.Canvas(), 0, 0, 1);
         for (int y = 0; y < 120; ++y)
             for (int x = 0; x < 100; ++x)
-                ASSERT_EQ(Form2->Canvas()->Pixel(MonsterRect.Left + x, MonsterRect.Top + y), want.Canvas()->Pixel(x, y))
+                ASSERT_EQ(Form2->Canvas()->Pixel(Form2->monsters.MonsterRect.Left + x, Form2->monsters.MonsterRect.Top + y), want.Canvas()->Pixel(x, y))
                     << x << "," << y;
     }
 }
 
 TEST_F(Landing, WalkingGoesOnFromWhereTheLastLandingLeftIt) {
     // A walker that stopped mid-step: standing, with ticks of a step counted.
-    MonsterFrame = 1;
-    MonsterTicks = 3;
+    Form2->monsters.MonsterFrame = 1;
+    Form2->monsters.MonsterTicks = 3;
     std::set<int> frames;
     int lefts = 0, lastLeft = 0;
     afterTick = [&] {
-        if (MonsterRect.Left > ShipX + 167) frames.insert(MonsterFrame);
-        if (MonsterRect.Left != lastLeft) ++lefts;
-        lastLeft = MonsterRect.Left;
+        if (Form2->monsters.MonsterRect.Left > Form2->landing.ShipX + 167) frames.insert(Form2->monsters.MonsterFrame);
+        if (Form2->monsters.MonsterRect.Left != lastLeft) ++lefts;
+        lastLeft = Form2->monsters.MonsterRect.Left;
     };
     PlayLanding(1, 2, false);
     EXPECT_EQ(frames, (std::set<int>{0, 1, 2, 3}));
     // A 24 pixel cycle per 12 advances, at most 2 pixels per advance on average.
-    EXPECT_GE(800 - MonsterRect.Left, lefts);
-    EXPECT_LE(800 - MonsterRect.Left, 3 * lefts);
+    EXPECT_GE(800 - Form2->monsters.MonsterRect.Left, lefts);
+    EXPECT_LE(800 - Form2->monsters.MonsterRect.Left, 3 * lefts);
 }
 
 TEST_F(Landing, SecondRobotShowsOnlyItsOneFrame) {
     std::vector<int> frames;
-    afterTick = [&] { frames.push_back(MonsterFrame); };
+    afterTick = [&] { frames.push_back(Form2->monsters.MonsterFrame); };
     PlayLanding(2, 1, false);
     EXPECT_TRUE(std::all_of(frames.begin(), frames.end(), [](int f) { return f == 0; }));
     TBitmap want(100, 120);
-    want.Canvas()->CopyRect(Rect(0, 0, 100, 120), Form2->BG->Canvas(), MonsterRect);
+    want.Canvas()->CopyRect(Rect(0, 0, 100, 120), Form2->BG->Canvas(), Form2->monsters.MonsterRect);
     Form2->ImageList3.Draw(want.Canvas(), 0, 0, 0);
     Form2->Monster[0]->LoadFromResourceName("ImpVorrik");
     TBitmap imp(100, 120);
-    imp.Canvas()->CopyRect(Rect(0, 0, 100, 120), Form2->BG->Canvas(), MonsterRect);
+    imp.Canvas()->CopyRect(Rect(0, 0, 100, 120), Form2->BG->Canvas(), Form2->monsters.MonsterRect);
     TBitmap mask;
     mask.LoadFromResourceName("mImpVorrik");
     TImageList list(100, 120);
@@ -300,7 +300,7 @@ TEST_F(Landing, SecondRobotShowsOnlyItsOneFrame) {
     list.Draw(imp.Canvas(), 0, 0, 0);
     for (int y = 0; y < 120; y += 2)
         for (int x = 0; x < 100; ++x) {
-            ASSERT_EQ(Form2->Canvas()->Pixel(MonsterRect.Left + x, MonsterRect.Top + y), want.Canvas()->Pixel(x, y));
+            ASSERT_EQ(Form2->Canvas()->Pixel(Form2->monsters.MonsterRect.Left + x, Form2->monsters.MonsterRect.Top + y), want.Canvas()->Pixel(x, y));
             ASSERT_EQ(want.Canvas()->Pixel(x, y), imp.Canvas()->Pixel(x, y));
         }
 }
@@ -309,11 +309,11 @@ TEST_F(Landing, CompanionShootsTheRobotWhichBurns) {
     std::vector<int> wreck;
     bool shotSeen = false;
     afterTick = [&] {
-        if (SceneState == 4 && SceneCountdown == 55) {
+        if (Form2->SceneState == LandingGlancingOrShooting && Form2->landing.GlanceCountdown == 55) {
             // The beam reaches the robot's body.
-            shotSeen = Form2->Canvas()->Pixel(MonsterRect.Left + 30, ShipY + 81) == clRed;
+            shotSeen = Form2->Canvas()->Pixel(Form2->monsters.MonsterRect.Left + 30, Form2->landing.ShipY + 81) == clRed;
         }
-        if (Form2->Visible() && MonsterHit && MonsterFrame != 0) wreck.push_back(MonsterFrame);
+        if (Form2->Visible() && Form2->monsters.MonsterHit && Form2->monsters.MonsterFrame != 0) wreck.push_back(Form2->monsters.MonsterFrame);
     };
     PlayLanding(1, 0, true);
     EXPECT_TRUE(shotSeen);
@@ -325,8 +325,8 @@ TEST_F(Landing, CompanionShootsTheRobotWhichBurns) {
     bool shot = std::any_of(plays.begin(), plays.end(), [](const TraceRecord& r) { return r.Get("name") == "\"ToboShoot\""; });
     EXPECT_TRUE(shot);
     // The beam is gone again.
-    for (int x = ShipX + 140; x < MonsterRect.Left; x += 3)
-        for (int y = ShipY + 78; y < ShipY + 130; y += 3) ASSERT_NE(Form2->Canvas()->Pixel(x, y), clRed);
+    for (int x = Form2->landing.ShipX + 140; x < Form2->monsters.MonsterRect.Left; x += 3)
+        for (int y = Form2->landing.ShipY + 78; y < Form2->landing.ShipY + 130; y += 3) ASSERT_NE(Form2->Canvas()->Pixel(x, y), clRed);
 }
 
 TEST_F(Landing, CompanionLeavesNoStubAtTheDoorEdge) {
@@ -337,29 +337,29 @@ TEST_F(Landing, CompanionLeavesNoStubAtTheDoorEdge) {
     std::vector<std::string> stubs;
     int whole = 0;
     afterTick = [&] {
-        if (SceneState == 4 && SceneCountdown == 59) {
+        if (Form2->SceneState == 4 && Form2->landing.GlanceCountdown == 59) {
             // Re-based, the work image's edge lies inside the companion: it
             // stands there whole, as drawn from the door's edge.
             ++whole;
             TBitmap want(126, 120);
-            want.Canvas()->CopyRect(Rect(0, 0, 126, 120), Form2->Image1->Canvas(), Bounds(HeroX - 26, ShipY + 50, 126, 120));
+            want.Canvas()->CopyRect(Rect(0, 0, 126, 120), Form2->Image1->Canvas(), Bounds(Form2->landing.HeroX - 26, Form2->landing.ShipY + 50, 126, 120));
             Form2->ImageList3.Draw(want.Canvas(), -14, 0, 4);
             for (int y = 0; y < 120; ++y)
                 for (int x = 0; x < 60; ++x)
-                    ASSERT_EQ(Form2->Canvas()->Pixel(HeroX - 26 + x, ShipY + 50 + y), want.Canvas()->Pixel(x, y)) << x << "," << y;
+                    ASSERT_EQ(Form2->Canvas()->Pixel(Form2->landing.HeroX - 26 + x, Form2->landing.ShipY + 50 + y), want.Canvas()->Pixel(x, y)) << x << "," << y;
         }
-        if (SceneState < 5 || PeepFrame >= 5 || SceneCountdown == 60) return;
+        if (Form2->SceneState < 5 || Form2->landing.PeepFrame >= 5 || Form2->landing.GlanceCountdown == 60) return;
         ++checked;
         TCanvas* screen = Form2->Canvas();
         TCanvas* composite = Form2->Image1->Canvas();
         TCanvas* desktop = Form2->BG->Canvas();
-        for (int y = ShipY + 50; y < ShipY + 170; ++y) {
+        for (int y = Form2->landing.ShipY + 50; y < Form2->landing.ShipY + 170; ++y) {
             // only where the edge runs over the desktop, below the ship
-            if (composite->Pixel(HeroX, y) != desktop->Pixel(HeroX, y)) continue;
+            if (composite->Pixel(Form2->landing.HeroX, y) != desktop->Pixel(Form2->landing.HeroX, y)) continue;
             int run = 0;
-            while (run < 3 && screen->Pixel(HeroX + run, y) != composite->Pixel(HeroX + run, y)) ++run;
+            while (run < 3 && screen->Pixel(Form2->landing.HeroX + run, y) != composite->Pixel(Form2->landing.HeroX + run, y)) ++run;
             if (run == 1 || run == 2)
-                stubs.push_back(testing::PrintToString(std::make_tuple(SceneState, PeepOffset, y - ShipY, run)));
+                stubs.push_back(testing::PrintToString(std::make_tuple(Form2->SceneState, Form2->landing.PeepOffset, y - Form2->landing.ShipY, run)));
         }
     };
     for (int place = 0; place < 3; ++place) {
@@ -394,17 +394,17 @@ TEST_F(Landing, LeavesTheDesktopCleanWhereTheSpritesWere) {
             ASSERT_NE(seed, 0u);
             SCOPED_TRACE(testing::Message() << "hero " << c.hero << " kind " << c.kind << " seed " << seed);
             PlayLanding(c.hero, seed);
-            ASSERT_EQ(MonsterKind, c.kind);
-            ASSERT_EQ(CompanionScene, c.companion);
+            ASSERT_EQ(Form2->monsters.MonsterKind, c.kind);
+            ASSERT_EQ(Form2->monsters.CompanionScene, c.companion);
             TCanvas* screen = Form2->Canvas();
             TCanvas* desktop = Form2->BG->Canvas();
             int stale = 0, firstX = -1, firstY = -1;
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x) {
-                    const bool visitor = x >= MonsterRect.Left && x < MonsterRect.Right && y >= MonsterRect.Top &&
-                                         y < MonsterRect.Bottom;
+                    const bool visitor = x >= Form2->monsters.MonsterRect.Left && x < Form2->monsters.MonsterRect.Right && y >= Form2->monsters.MonsterRect.Top &&
+                                         y < Form2->monsters.MonsterRect.Bottom;
                     if (visitor || screen->Pixel(x, y) == desktop->Pixel(x, y)) continue;
-                    if (stale++ == 0) firstX = x - ShipX, firstY = y - ShipY;
+                    if (stale++ == 0) firstX = x - Form2->landing.ShipX, firstY = y - Form2->landing.ShipY;
                 }
             EXPECT_EQ(stale, 0) << "first at ship + (" << firstX << ", " << firstY << ")";
         }
@@ -415,13 +415,13 @@ TEST_F(Landing, CompanionNeedsTheFirstHeroAndTheFirstRobot) {
     for (int hero : {1, 2})
         for (unsigned seed = 1; seed <= 60; ++seed) {
             ConfigFrm->Oskel->ItemIndex = hero;
-            SceneInitPending = true;
+            Form2->SceneInitPending = true;
             srand(seed);
             Form2->Timer2Timer();
-            if (CompanionScene) {
+            if (Form2->monsters.CompanionScene) {
                 ++companions;
                 EXPECT_EQ(SceneHero, 1);
-                EXPECT_EQ(MonsterKind, 0);
+                EXPECT_EQ(Form2->monsters.MonsterKind, 0);
             }
         }
     EXPECT_GT(companions, 0);
@@ -441,8 +441,8 @@ TEST_F(Landing, SmallScreenTakesTheBasePosition) {
         ConfigFrm->SpeedBar->Position = 10;
         ticks.clear();
         PlayLanding(c.hero, c.kind, c.companion);
-        EXPECT_EQ(ShipX, 100);
-        EXPECT_EQ(ShipY, 50);
+        EXPECT_EQ(Form2->landing.ShipX, 100);
+        EXPECT_EQ(Form2->landing.ShipY, 50);
     }
 }
 

@@ -72,8 +72,7 @@ protected:
         ScreenCentre = {W / 2, H / 2};
         SceneBackground = 1;
         SceneHero = 1;
-        SpaceMode = 0;
-        Cruising = true;
+        Form1->flight.Cruising = true;
         LoadedVortexSize = 30;
     }
     void TearDown() override

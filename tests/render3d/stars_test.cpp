@@ -11,7 +11,7 @@ protected:
     void Start(int background, int hero = 1)
     {
         SceneBackground = background;
-        SpaceMode = background == 2;
+        Form1->flight.SpaceMode = background == 2;
         SceneHero = hero;
         BuildPalette();
         StarsReset = true;

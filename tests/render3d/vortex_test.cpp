@@ -119,7 +119,7 @@ TEST_F(Vortex, SolidVortexCallsTheShipBackWhileNotCruising)
     PlaceFrame(300, 200, 500, 400);
     VortexStarted = true;
     TargetRing = 15;
-    Cruising = false;
+    Form1->flight.Cruising = false;
     DrawVortex(300, 200, 500, 400);
     EXPECT_EQ(TargetRing, 0);
 }

@@ -169,8 +169,6 @@ TEST_F(ConfigTest, FailedSaveShowsTheErrorAndKeepsTheDialogOpen) {
 }
 
 TEST_F(ConfigTest, MusicControlsNeedNoFlightForm) {
-    delete Form1;
-    Form1 = nullptr;
     TConfigFrm* f = Load(nullptr);
     f->TestBtn->Click();
     f->MusicBox->UserToggle();

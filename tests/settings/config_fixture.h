@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "platform/headless.h"
-#include "scenes/flight_form.h"
 #include "settings/config_form.h"
 #include "settings/settings_values.h"
 #include "temp_dir.h"
@@ -26,15 +25,10 @@ protected:
         RegisterSolidPicture("Head4", 36, 36, 0x0000FF);
         RegisterSolidPicture("Head8", 36, 36, 0x00FF00);
         RegisterSolidPicture("HeadR", 36, 36, 0xFF0000);
-        // The program creates the flight form before it shows the dialog;
-        // the preview's renderer set-up measures it.
-        Form1 = new TForm1();
     }
     void TearDown() override {
         form.reset();
         ConfigFrm = nullptr;
-        delete Form1;
-        Form1 = nullptr;
     }
 
     // The settings section with the given lines.

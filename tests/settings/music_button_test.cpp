@@ -1,10 +1,10 @@
-// The dialog's music Test button through the flight form's media player.
+// The dialog's music Test button on the music player the flight form hands it.
 #include <unistd.h>
 
 #include <set>
 
 #include "config_fixture.h"
-#include "scenes/flight_form.h"
+#include "media/sound.h"
 
 namespace {
 
@@ -33,8 +33,20 @@ protected:
         headless::FailMusic(false);
         ConfigTest::TearDown();
     }
-    TMediaPlayer* Player() { return Form1->MediaPlayer1.get(); }
+    TMediaPlayer* Player() { return &player; }
+
+    // The dialog as the flight form leaves it: with its player to test on.
+    TConfigFrm* Load(const char* text) {
+        TConfigFrm* f = ConfigTest::Load(text);
+        f->MusicPlayer = &player;
+        f->PlayTheme = PlayMusicTheme;
+        return f;
+    }
+
+private:
+    TMediaPlayer player{nullptr};
 };
+
 
 TEST_F(MusicTest, TestPlaysTheChosenThemeAndStopsIt) {
     TConfigFrm* f = Load(WithText("Theme=2\n"));

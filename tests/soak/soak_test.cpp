@@ -35,11 +35,12 @@ long ResidentKiB() {
 
 // The scene counters that a long run could drive out of range.
 std::map<std::string, const std::int32_t*> Counters() {
-    return {{"CruiseFrames", &CruiseFrames},   {"FadeCounter", &FadeCounter},     {"FadeCycles", &FadeCycles},
-            {"SceneState", &SceneState},       {"SceneCountdown", &SceneCountdown}, {"DepartCountdown", &DepartCountdown},
-            {"DepartTicks", &DepartTicks},     {"DepartFrame", &DepartFrame},     {"MonsterTicks", &MonsterTicks},
-            {"MonsterParity", &MonsterParity}, {"MonsterFrame", &MonsterFrame},   {"PeepFrame", &PeepFrame},
-            {"RoomTicks", &RoomTicks},         {"RotorFrame", &RotorFrame},       {"ConsoleFrame", &ConsoleFrame},
+    return {{"CruiseFrames", &Form1->flight.CruiseFrames},   {"FadeCounter", &Form1->flight.FadeCounter},     {"FadeCycles", &Form1->flight.FadeCycles},
+            {"SceneState", &Form2->SceneState},       {"FadeCountdown", &Form2->landing.FadeCountdown}, {"DoorCountdown", &Form2->landing.DoorCountdown},
+            {"GlanceCountdown", &Form2->landing.GlanceCountdown}, {"DepartCountdown", &Form2->departure.DepartCountdown},
+            {"DepartTicks", &Form2->departure.DepartTicks},     {"DepartFrame", &Form2->departure.DepartFrame},     {"MonsterTicks", &Form2->monsters.MonsterTicks},
+            {"MonsterParity", &Form2->monsters.MonsterParity}, {"MonsterFrame", &Form2->monsters.MonsterFrame},   {"PeepFrame", &Form2->landing.PeepFrame},
+            {"RoomTicks", &Form1->room.RoomTicks},         {"RotorFrame", &Form1->room.RotorFrame},       {"ConsoleFrame", &Form1->room.ConsoleFrame},
             {"LampColour", &Form2->Render->lamp.LampColour},
             {"PictureCount", &Form2->Render->stars.PictureCount},
             {"HoldFrames", &Form2->Render->stars.HoldFrames}};

@@ -113,7 +113,7 @@ TEST_F(FlightMusic, MusicThatCannotOpenTurnsMusicOffAndTheFlightGoesOn) {
         EXPECT_FALSE(ConfigFrm->MusicBox->Checked) << c.what;
         for (int n = 0; n < 120; ++n) Frame();
         EXPECT_TRUE(Form1->Visible());
-        EXPECT_TRUE(Cruising) << "the flight went on";
+        EXPECT_TRUE(Form1->flight.Cruising) << "the flight went on";
 
         // Off for the rest of the run, even once the file is back.
         headless::FailMusic(false);

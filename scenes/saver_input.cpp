@@ -1,6 +1,6 @@
 // Exit on input: the application's message hook, the input filter, and the
 // flight form's close and hide handlers, which take the whole run down.
-#include "app/saver_input.h"
+#include "scenes/saver_input.h"
 
 #include <cstdlib>
 
@@ -10,16 +10,14 @@
 #include "scenes/landing_form.h"
 #include "settings/config_form.h"
 
-TPoint MouseAnchor;
-bool MouseAnchorSet = false;
-
 namespace {
 
 void EndRun() { Form1->Close(); }
 
 // The first check only records where the cursor is; later ones compare
-// against that same point for the rest of the process.
+// against that same point for the rest of the run.
 void PointerCheck() {
+    auto& [MouseAnchor, MouseAnchorSet] = Form1->Input;
     TPoint p;
     GetCursorPos(&p);
     if (!MouseAnchorSet) {
@@ -85,5 +83,5 @@ void TForm1::FormClose() {
 
 void TForm1::FormHide() {
     Timer1->Enabled = false;
-    StopMusic();
+    StopMusic(*MediaPlayer1);
 }
