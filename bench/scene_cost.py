@@ -15,7 +15,10 @@ CPU seconds per second of wall time. Ratios hold on a busy machine;
 absolute figures do not.
 
   bench/scene_cost.py [--size=1920x1080] [--seconds=60] [--backgrounds=0,1,2,3]
-                      [--build=build] [--music]
+                      [--build=build] [--music] [--pixel-size=N]
+
+The saver runs as a user would, with the automatic pixel scale unless
+--pixel-size says otherwise (1: every scene at the screen's own resolution).
 
 Without --music the saver plays no music (no hack plays any; synthesising
 MIDI costs the same in every scene). Effects go to SDL's dummy driver.
@@ -146,6 +149,8 @@ def run_once(args, background, work):
         f.write(f"Type={background}\n")
         if not args.music:
             f.write("Music=0\n")
+        if args.pixel_size is not None:
+            f.write(f"PixelSize={args.pixel_size}\n")
     env = dict(os.environ, XDG_CONFIG_HOME=config, XDG_RUNTIME_DIR=runtime, SDL_AUDIODRIVER="dummy")
     env.pop("XSCREENSAVER_WINDOW", None)
     trace = os.path.join(work, f"trace{background}.jsonl")
@@ -218,6 +223,7 @@ def main():
     parser.add_argument("--backgrounds", default="0,1,2,3")
     parser.add_argument("--build", default=os.path.join(os.path.dirname(__file__), "..", "build"))
     parser.add_argument("--music", action="store_true")
+    parser.add_argument("--pixel-size", type=int, choices=range(0, 5), default=None)
     args = parser.parse_args()
     args.exe = os.path.realpath(os.path.join(args.build, "zendrikss"))
     args.floor = os.path.realpath(os.path.join(args.build, "bench", "zendrik_full_frame"))
@@ -255,7 +261,8 @@ def main():
 
     mean = {k: sum(v) / len(v) for k, v in refs_all.items()}
     print(f"Cost per second of wall time at {args.size}, {args.seconds:.0f} s per background "
-          f"(cores: program + X server; music {'on' if args.music else 'off'})")
+          f"(cores: program + X server; music {'on' if args.music else 'off'}; "
+          f"pixel size {args.pixel_size if args.pixel_size else 'automatic'})")
     print(f"  {'scene':<22}{'cores':>8}{'seen s':>8}   {'/galaxy':>8}{'/rocks':>8}{'/floor':>8}   goal")
     for name, cores, seen, refs, flights in rows:
         if cores is None:

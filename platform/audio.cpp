@@ -79,7 +79,11 @@ bool PlaySound(const std::string& name, unsigned flags) {
     return ok;
 }
 
-std::uint32_t GetWaveVolume() { return waveVolume; }
+std::uint32_t GetWaveVolume() {
+    std::uint32_t volume = 0;
+    if (Backend().ReadEffectVolume(volume)) return volume;
+    return waveVolume;
+}
 
 void SetWaveVolume32(std::uint32_t volume) {
     waveVolume = volume;

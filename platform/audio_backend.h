@@ -20,6 +20,12 @@ public:
     virtual void StopEffect() = 0;
     // Gains for our effect output, 0..65535 each.
     virtual void SetEffectVolume(std::uint16_t left, std::uint16_t right) = 0;
+    // The output's volume as the system reports it (left word, right word),
+    // where the system keeps one; false leaves it to the last value set.
+    virtual bool ReadEffectVolume(std::uint32_t& volume) {
+        (void)volume;
+        return false;
+    }
 
     // Loads a Standard MIDI File (already read and checked for its header).
     // Returns a handle > 0; throws EMCIDeviceError when it cannot.

@@ -1,8 +1,8 @@
 // Sound on Windows: effects are the executable's "WAVE" resources played with
-// PlaySound, the effect volume is the wave mapper's volume, and music is the
-// MCI sequencer, whose end of play arrives as MM_MCINOTIFY at a window of
-// ours. Without a wave device PlaySound is not asked at all: the saver then
-// runs silently.
+// PlaySound, the effect volume is the wave mapper's volume (read and set),
+// and music is the MCI sequencer, whose end of play arrives as MM_MCINOTIFY
+// at a window of ours. Without a wave device PlaySound is not asked at all:
+// the saver then runs silently.
 #include "platform/audio_backend.h"
 #include "platform/win32/win32_parts.h"
 
@@ -41,6 +41,16 @@ public:
 
     void SetEffectVolume(std::uint16_t left, std::uint16_t right) override {
         waveOutSetVolume(reinterpret_cast<HWAVEOUT>(WAVE_MAPPER), DWORD(left) | (DWORD(right) << 16));
+    }
+
+    // The wave mapper's own volume, so the envelopes start from and go back
+    // to what the user had; without a wave device the last value set stands.
+    bool ReadEffectVolume(std::uint32_t& volume) override {
+        DWORD value = 0;
+        if (waveOutGetNumDevs() == 0) return false;
+        if (waveOutGetVolume(reinterpret_cast<HWAVEOUT>(WAVE_MAPPER), &value) != MMSYSERR_NOERROR) return false;
+        volume = value;
+        return true;
     }
 
     int OpenMusic(const std::string& path, std::vector<std::uint8_t>) override {
