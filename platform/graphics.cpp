@@ -56,10 +56,9 @@ inline void FillRow(TColor* p, std::size_t n, TColor c) {
     for (; n > 0; --n) *p++ = c;
 }
 
-// Copies a w x h block between bitmaps (possibly the same one), clipped on
-// both. Returns the destination rectangle actually written.
-TRect Blit(TBitmap* dst, long long dx, long long dy, const TBitmap* src, long long sx, long long sy,
-           long long w, long long h) {
+// Clips a w x h block copy to both bitmaps; false when nothing is left.
+bool ClipBlock(const TBitmap* dst, long long& dx, long long& dy, const TBitmap* src, long long& sx, long long& sy,
+               long long& w, long long& h) {
     const long long sw = src->Width(), sh = src->Height();
     const long long dw = dst->Width(), dh = dst->Height();
     if (sx < 0) { dx -= sx; w += sx; sx = 0; }
@@ -68,7 +67,15 @@ TRect Blit(TBitmap* dst, long long dx, long long dy, const TBitmap* src, long lo
     if (dy < 0) { sy -= dy; h += dy; dy = 0; }
     w = std::min({w, sw - sx, dw - dx});
     h = std::min({h, sh - sy, dh - dy});
-    if (w <= 0 || h <= 0) return TRect{};
+    return w > 0 && h > 0;
+}
+
+// Copies a w x h block between bitmaps (possibly the same one), clipped on
+// both. Returns the destination rectangle actually written.
+TRect Blit(TBitmap* dst, long long dx, long long dy, const TBitmap* src, long long sx, long long sy,
+           long long w, long long h) {
+    if (!ClipBlock(dst, dx, dy, src, sx, sy, w, h)) return TRect{};
+    const long long sw = src->Width(), dw = dst->Width();
     const std::size_t bytes = std::size_t(w) * sizeof(TColor);
     // Whole rows of equally wide bitmaps lie end to end: one block.
     if (dst != src && w == sw && w == dw) {
@@ -93,15 +100,7 @@ TRect Blit(TBitmap* dst, long long dx, long long dy, const TBitmap* src, long lo
 // costs no presenting. Rows equal already are left as they are.
 void BlitReportingChanges(TBitmap* dst, long long dx, long long dy, const TBitmap* src, long long sx, long long sy,
                           long long w, long long h, DirtySink* sink) {
-    const long long sw = src->Width(), sh = src->Height();
-    const long long dw = dst->Width(), dh = dst->Height();
-    if (sx < 0) { dx -= sx; w += sx; sx = 0; }
-    if (sy < 0) { dy -= sy; h += sy; sy = 0; }
-    if (dx < 0) { sx -= dx; w += dx; dx = 0; }
-    if (dy < 0) { sy -= dy; h += dy; dy = 0; }
-    w = std::min({w, sw - sx, dw - dx});
-    h = std::min({h, sh - sy, dh - dy});
-    if (w <= 0 || h <= 0) return;
+    if (!ClipBlock(dst, dx, dy, src, sx, sy, w, h)) return;
     constexpr long long kBand = 16;
     long long bandLeft = w, bandRight = 0, bandTop = -1, bandBottom = 0;
     auto flush = [&] {
