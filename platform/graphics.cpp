@@ -117,8 +117,14 @@ void BlitReportingChanges(TBitmap* dst, long long dx, long long dy, const TBitma
         TColor* to = dst->ScanLine(int(y)) + dx;
         const TColor* from = src->ScanLine(int(sy + r)) + sx;
         if (std::memcmp(to, from, std::size_t(w) * sizeof(TColor)) == 0) continue;
+        // The ends that are equal, found a block at a time (a picture that
+        // changed all over stops at once), then pixel by pixel.
+        constexpr long long kBlock = 16;
+        const std::size_t blockBytes = std::size_t(kBlock) * sizeof(TColor);
         long long l = 0, e = w;
+        while (l + kBlock <= w && std::memcmp(to + l, from + l, blockBytes) == 0) l += kBlock;
         while (to[l] == from[l]) ++l;
+        while (e - kBlock > l && std::memcmp(to + e - kBlock, from + e - kBlock, blockBytes) == 0) e -= kBlock;
         while (to[e - 1] == from[e - 1]) --e;
         std::memcpy(to + l, from + l, std::size_t(e - l) * sizeof(TColor));
         if (bandTop < 0) bandTop = r;
@@ -356,7 +362,10 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas* src, const TRect& srcRect) {
     const long long w = std::min<long long>((long long)dest.Right - dest.Left, (long long)srcRect.Right - srcRect.Left);
     const long long h = std::min<long long>((long long)dest.Bottom - dest.Top, (long long)srcRect.Bottom - srcRect.Top);
     if (w <= 0 || h <= 0) return;
-    if (sink_ && src->Target() != target_) {
+    // Comparing reads the destination too: worth it for a box or a sprite,
+    // which often lands on pixels that already are what it brings, not for a
+    // copy of most of the picture (a background redrawn all over).
+    if (sink_ && src->Target() != target_ && 4 * w * h <= (long long)Width() * Height()) {
         BlitReportingChanges(target_, dest.Left, dest.Top, src->Target(), srcRect.Left, srcRect.Top, w, h, sink_);
         return;
     }

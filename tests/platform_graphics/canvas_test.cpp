@@ -265,7 +265,7 @@ TEST(CanvasDirtySink, SetPixelReportsOnePixelAndNothingOffCanvas) {
 // picture with one small difference costs presenting that difference alone,
 // and the pixels still end up exactly those of the source.
 TEST(CanvasDirtySink, CopyRectReportsOnlyTheChangedPart) {
-    TBitmap dest(40, 40, clBlack), src(40, 40, clBlack);
+    TBitmap dest(80, 80, clBlack), src(40, 40, clBlack);
     src.Canvas()->Brush.Color = clRed;
     src.Canvas()->FillRect(Rect(21, 18, 25, 35));  // rows 18..34 cross two 16-row bands
     dest.Canvas()->Brush.Color = clBlue;
@@ -274,9 +274,9 @@ TEST(CanvasDirtySink, CopyRectReportsOnlyTheChangedPart) {
     dest.Canvas()->SetDirtySink(&sink);
     dest.Canvas()->CopyRect(Rect(0, 0, 30, 40), src.Canvas(), Rect(0, 0, 30, 40));
     EXPECT_EQ(sink.rects, (std::vector<TRect>{Rect(21, 18, 25, 32), Rect(21, 32, 25, 35)}));
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 40; ++x) {
-            const TColor want = x < 30 ? src.ScanLine(y)[x] : (x == 30 && y == 2 ? clBlue : clBlack);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 80; ++x) {
+            const TColor want = x < 30 && y < 40 ? src.ScanLine(y)[x] : (x == 30 && y == 2 ? clBlue : clBlack);
             ASSERT_EQ(dest.ScanLine(y)[x], want) << x << "," << y;
         }
     sink.rects.clear();
