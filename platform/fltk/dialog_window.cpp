@@ -258,7 +258,10 @@ public:
         view->Callback(button, [check] { check->UserToggle(); });
         view->Add(button, [view, button, check, &caption] {
             bool changed = view->FollowCommon(button, check, caption);
-            if (bool(button->value()) != check->Checked) {
+            // While the mouse button is down the box shows its coming state;
+            // set back now, the release would find nothing changed and the
+            // click would be lost.
+            if (Fl::pushed() != button && bool(button->value()) != check->Checked) {
                 button->value(check->Checked);
                 changed = true;
             }

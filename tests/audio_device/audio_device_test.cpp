@@ -143,6 +143,8 @@ TEST_F(AudioDevice, EffectSoundsAndFollowsTheVolumeWords) {
 TEST_F(AudioDevice, PurgeStopsOnlyTheNamedLoop) {
     ASSERT_TRUE(PlaySound("TestTone", kEffect | SND_LOOP));
     PlaySound("OtherTone", SND_PURGE);
+    Stereo onset;  // after whatever silence the device wrote before the loop began
+    ASSERT_TRUE(Read(onset, [](std::size_t, std::size_t, bool heard) { return heard; }));
     Frames(kFramesPerSecond * 3 / 4);  // three times the tone's length
     EXPECT_GT(Frames(kFramesPerSecond / 4).Rms(), 1000.0);  // so it loops
     PlaySound("testtone", SND_PURGE);
@@ -210,7 +212,11 @@ TEST_P(EffectEnding, SoundDiesAwayWithoutAClick) {
     RegisterResource("Hush", "WAVE", hush.data(), hush.size());
     ASSERT_TRUE(FallsSilent(kFramesPerSecond / 20));
     ASSERT_TRUE(PlaySound("LoudTone", kEffect | SND_LOOP));
-    Frames(kFramesPerSecond / 2);
+    // The device goes on writing silence while the loop is prepared, longer
+    // on a busy machine: from its onset, a little way into it.
+    Stereo onset;
+    ASSERT_TRUE(Read(onset, [](std::size_t, std::size_t, bool heard) { return heard; }));
+    Frames(kFramesPerSecond / 4);
     ASSERT_GT(Frames(kFramesPerSecond / 10).Rms(), 15000.0) << "the tone is not near full scale";
     GetParam().stop();
 

@@ -163,6 +163,21 @@ TEST_F(DialogRun, EscapeClosesWithoutSaving) {
     EXPECT_EQ(FileText(Ini()), before);
 }
 
+// A person holds the button down a moment: the dialog's loop runs between
+// the press and the release, and the box still changes.
+TEST_F(DialogRun, AHeldClickTogglesACheckBox) {
+    Child run(dir, {"/c"}, true);
+    ASSERT_TRUE(WaitForDialog(run)) << run.Stderr();
+    Click(kSettingsTabX, kSettingsTabY);
+    std::system(("xdotool mousemove --window " + window + " " + std::to_string(kSoundBoxX) + " " +
+                 std::to_string(kSoundBoxY) + " mousedown 1 sleep 0.3 mouseup 1")
+                    .c_str());
+    Click(kOkX, kOkY);
+    ASSERT_TRUE(run.Wait()) << "OK did not close the dialog";
+    EXPECT_EQ(run.ExitCode(), 0) << run.Stderr();
+    EXPECT_EQ(ReadSettings(Ini())["Sound"], "0");
+}
+
 TEST_F(DialogRun, FailedSaveReportsTheErrorAndKeepsTheDialogOpen) {
     std::filesystem::remove_all(dir.path / "config");
     std::ofstream(dir.path / "config") << "a file where the settings folder should be";

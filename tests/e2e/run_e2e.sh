@@ -85,23 +85,45 @@ stage() {
 
 share_of() { changed_share "$OUT/00-desktop.png" "$OUT/$1.png"; }
 
+# run_wait_ns: how long the saver's main thread has been ready to run but
+# waiting for a processor, in ns (0 where the kernel does not tell).
+run_wait_ns() {
+    local stat
+    read -r stat < "/proc/$saver/schedstat" 2>/dev/null || { echo 0; return; }
+    set -- $stat
+    echo "${2:-0}"
+}
+
 # end_by NAME COMMAND...: gives the input, then times the end of the run
-# (Form1 closed, from the trace) and of the process.
+# (Form1 closed, from the trace) and of the process. The time counts from
+# the moment the input has reached the X server (the tool's own start is no
+# part of the saver's answer); the trace is looked at every few
+# milliseconds, and the time the saver spent waiting for a processor on a
+# busy machine is taken off: what is left is the saver's own answer.
 end_by() {
     local name=$1
     shift
-    local t0 t1 t2 rc=0
-    t0=$(date +%s%N)
+    local t0 t1 t2 w0 w1 rc=0 end
     "$@"
-    wait_for 5 trace_has "$TRACE" '"form.close","form":"Form1"' || fail "$name did not end the run"
+    t0=$(date +%s%N)
+    w0=$(run_wait_ns)
+    end=$(( t0 + 5000000000 ))
+    until trace_has "$TRACE" '"form.close","form":"Form1"'; do
+        [ "$(date +%s%N)" -lt "$end" ] || fail "$name did not end the run"
+        sleep 0.005
+    done
     t1=$(date +%s%N)
+    w1=$(run_wait_ns)
     wait "$saver" || rc=$?
     t2=$(date +%s%N)
     saver=
     local ended=$(( (t1 - t0) / 1000000 )) exited=$(( (t2 - t0) / 1000000 ))
-    echo "$name: the run ended after $ended ms, the process exited after $exited ms with $rc"
+    local waited=$(( (w1 - w0) / 1000000 ))
+    [ "$waited" -ge 0 ] || waited=0
+    local own=$(( ended - waited ))
+    echo "$name: the run ended after $ended ms ($waited ms of them waiting for a processor), the process exited after $exited ms with $rc"
     [ "$rc" -eq 0 ] || fail "$name: exit status $rc"
-    [ "$ended" -le "$END_LIMIT_MS" ] || fail "$name: the run took $ended ms to end (limit $END_LIMIT_MS)"
+    [ "$own" -le "$END_LIMIT_MS" ] || fail "$name: the run took $own ms of its own to end (limit $END_LIMIT_MS)"
 }
 
 echo "== run 1: departure, flight, landing; a mouse move ends it"
