@@ -22,13 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-std::string Slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 // The abstract socket of display number n, the one Xlib tries first. It is
 // shared by every file-system view of the machine (a chroot has its own
 // /tmp, and its own X lock files, but not its own abstract sockets).
