@@ -275,19 +275,14 @@ TEST_F(AudioDevice, MonoEffectsPlayAsTheirTwoChannelTwin) {
         EXPECT_TRUE(PlaySound(name, kEffect));
         std::vector<std::int16_t> got;
         std::size_t quiet = 0;
-        for (int waited = 0; waited < 500 && quiet < kFramesPerSecond / 10; ++waited) {
-            std::ifstream in(kOutput, std::ios::binary);
-            in.seekg(read_);
-            std::int16_t frame[2];
-            while (quiet < kFramesPerSecond / 10 && in.read(reinterpret_cast<char*>(frame), sizeof frame)) {
-                read_ += std::streamoff(sizeof frame);
-                const bool silent = !frame[0] && !frame[1];
-                if (got.empty() && silent) continue;  // the silence before it
-                quiet = silent ? quiet + 1 : 0;
-                got.insert(got.end(), frame, frame + 2);
-            }
-            std::this_thread::sleep_for(20ms);
-        }
+        EXPECT_TRUE(out_.ReadFrames([&](std::int16_t left, std::int16_t right) {
+            const bool silent = !left && !right;
+            if (got.empty() && silent) return false;  // the silence before it
+            quiet = silent ? quiet + 1 : 0;
+            got.push_back(left);
+            got.push_back(right);
+            return quiet >= kFramesPerSecond / 10;
+        }));
         got.resize(got.size() - 2 * quiet);
         return got;
     };
