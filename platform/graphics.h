@@ -82,6 +82,8 @@ public:
     }
 
 private:
+    // A copy of w x h pixels from src reports only the pixels it changed.
+    bool ReportsOnlyChanges(const TBitmap* src, long long w, long long h) const;
     TBitmap* target_;
     DirtySink* sink_ = nullptr;
     ChangeWatch* watch_ = nullptr;
