@@ -26,6 +26,30 @@ void TControl::ClampOnSet(Property<int>& position, const int& min, const int& ma
     });
 }
 
+int AbsoluteLeft(const TControl* c) {
+    int x = 0;
+    for (; c; c = c->Parent) x += c->Left;
+    return x;
+}
+
+int AbsoluteTop(const TControl* c) {
+    int y = 0;
+    for (; c; c = c->Parent) y += c->Top;
+    return y;
+}
+
+bool Shown(const TControl* c) {
+    for (; c; c = c->Parent)
+        if (!c->Visible) return false;
+    return true;
+}
+
+bool Usable(const TControl* c) {
+    for (; c; c = c->Parent)
+        if (!c->Enabled) return false;
+    return true;
+}
+
 TComboBox::TComboBox(std::string name, TControl* parent, int left, int top, int width, int height)
     : TControl(std::move(name), parent, left, top, width, height) {
     // An index that names no item leaves the list with no selection.

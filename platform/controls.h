@@ -77,6 +77,15 @@ protected:
     void ClampOnSet(Property<int>& position, const int& min, const int& max, const std::function<void()>& onChange);
 };
 
+// Where a control stands on its form (its place inside each control around
+// it added up), and what a view shows of it: a control shows only while it
+// and every control around it are visible, and takes input only while all of
+// them are enabled.
+int AbsoluteLeft(const TControl* c);
+int AbsoluteTop(const TControl* c);
+bool Shown(const TControl* c);
+bool Usable(const TControl* c);
+
 // Setting ItemIndex fires nothing; a user's choice fires OnChange.
 class TComboBox : public TControl {
 public:

@@ -1,4 +1,5 @@
-// The program's own integer rule for settings values, the same on every
+// The program's own integer rule for settings values, and the integer and
+// flag reads and writes built on the file's strings: the same on every
 // platform (the profile functions' own integer reader is not used).
 #include <string>
 
@@ -38,4 +39,21 @@ bool ParseIniInteger(const std::string& text, int& value) {
         value = negative ? int(0u - static_cast<unsigned>(bits)) : bits;
     }
     return true;
+}
+
+int TMemIniFile::ReadInteger(const std::string& section, const std::string& key, int def) const {
+    int value;
+    return ParseIniInteger(ReadString(section, key, ""), value) ? value : def;
+}
+
+bool TMemIniFile::ReadBool(const std::string& section, const std::string& key, bool def) const {
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void TMemIniFile::WriteInteger(const std::string& section, const std::string& key, int value) {
+    WriteString(section, key, std::to_string(value));
+}
+
+void TMemIniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
+    WriteString(section, key, value ? "1" : "0");
 }

@@ -227,26 +227,9 @@ std::string TMemIniFile::ReadString(const std::string& section, const std::strin
     return doc_.Find(section, key, value) ? value : def;
 }
 
-int TMemIniFile::ReadInteger(const std::string& section, const std::string& key, int def) const {
-    int value;
-    return ParseIniInteger(ReadString(section, key, ""), value) ? value : def;
-}
-
-bool TMemIniFile::ReadBool(const std::string& section, const std::string& key, bool def) const {
-    return ReadInteger(section, key, def ? 1 : 0) != 0;
-}
-
 void TMemIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
     doc_.Set(section, key, value);
     pending_.push_back({section, key, value});
-}
-
-void TMemIniFile::WriteInteger(const std::string& section, const std::string& key, int value) {
-    WriteString(section, key, std::to_string(value));
-}
-
-void TMemIniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
-    WriteString(section, key, value ? "1" : "0");
 }
 
 void TMemIniFile::UpdateFile() {

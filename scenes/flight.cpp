@@ -84,18 +84,9 @@ BackgroundStyle SceneStyle()
     // The flight's values as a fresh flight form has them while none exists.
     static const FlightState kNoFlight;
     const FlightState& flight = Form1 ? Form1->flight : kNoFlight;
-    BackgroundStyle style;
-    style.SceneBackground = SceneBackground;
+    BackgroundStyle style = ConfigFrm->BackgroundSettings();
     style.SpaceMode = flight.SpaceMode;
-    style.SceneHero = SceneHero;
     style.Cruising = flight.Cruising;
-    style.C1 = ConfigFrm->Shape1->BrushColor;
-    style.C2 = ConfigFrm->Shape2->BrushColor;
-    style.VortexSize = ConfigFrm->VSizeBar->Position;
-    style.SolidVortexSize = ConfigFrm->VSizeBar2->Position;
-    style.Scattered = ConfigFrm->Scattered->Checked;
-    style.LoadedVortexSize = &LoadedVortexSize;
-    style.StarSeed = TimeSeed();
     return style;
 }
 

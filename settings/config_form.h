@@ -9,6 +9,8 @@
 #include "platform/forms.h"
 #include "settings/preview_state.h"
 
+struct BackgroundStyle;
+
 class TConfigFrm : public TForm, public TControlHost {
 public:
     TConfigFrm();
@@ -84,6 +86,9 @@ public:
     void TestBtnClick();
     void Timer1Timer();
     void PreparePreview();  // the preview's part of FormShow
+    // The background's values the settings give: the choices loaded at start
+    // and the dialog's controls. A flight adds its own (Space's mode, cruising).
+    BackgroundStyle BackgroundSettings();
 
     void UpdateTabPage();
     void UpdateTypeControls();

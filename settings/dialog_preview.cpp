@@ -4,7 +4,6 @@
 #include "render3d/renderer.h"
 #include "settings/config_form.h"
 #include "settings/preview_state.h"
-#include "settings/settings_values.h"
 
 namespace {
 
@@ -30,22 +29,6 @@ void Project(TrigState& trig, ScreenPoint& out, const Point3& p) {
     ProjectPointTracked(trig, out, p.x, p.y, p.z, ShipPos.x, ShipPos.y, ShipPos.z, trig.ModelScale);
 }
 
-// What the palette's building reads. The dialog runs no flight, so no Space.
-BackgroundStyle PreviewStyle(TConfigFrm* form) {
-    BackgroundStyle style;
-    style.SceneBackground = SceneBackground;
-    style.SpaceMode = 0;
-    style.SceneHero = SceneHero;
-    style.C1 = form->Shape1->BrushColor;
-    style.C2 = form->Shape2->BrushColor;
-    style.VortexSize = form->VSizeBar->Position;
-    style.SolidVortexSize = form->VSizeBar2->Position;
-    style.Scattered = form->Scattered->Checked;
-    style.LoadedVortexSize = &LoadedVortexSize;
-    style.StarSeed = TimeSeed();
-    return style;
-}
-
 }  // namespace
 
 // Readies the renderer for the preview when the dialog is shown. The stars
@@ -53,7 +36,7 @@ BackgroundStyle PreviewStyle(TConfigFrm* form) {
 void TConfigFrm::PreparePreview() {
     Renderer& R = Preview.render;
     BuildShipModel(R.ship);
-    BuildPalette(R, PreviewStyle(this), Screen->Width(), Screen->Height());
+    BuildPalette(R, BackgroundSettings(), Screen->Width(), Screen->Height());  // no flight: no Space, no cruising
     R.trig.ShipPos = {0, 0, -90};
     R.trig.ModelScale = 0.1f;
     R.trig.ScreenCentre = {Image1->Width / 2, Image1->Height / 2};

@@ -7,6 +7,7 @@
 #include "platform/inifile.h"
 #include "platform/pixel_scale.h"
 #include "platform/runtime.h"
+#include "render3d/renderer.h"
 #include "settings/config_form.h"
 #include "settings/settings_values.h"
 
@@ -139,6 +140,20 @@ void LoadSettings() {
     SceneHero = ChooseSceneHero();
 
     f->UpdateTypeControls();
+}
+
+BackgroundStyle TConfigFrm::BackgroundSettings() {
+    BackgroundStyle style;
+    style.SceneBackground = SceneBackground;
+    style.SceneHero = SceneHero;
+    style.C1 = Shape1->BrushColor;
+    style.C2 = Shape2->BrushColor;
+    style.VortexSize = VSizeBar->Position;
+    style.SolidVortexSize = VSizeBar2->Position;
+    style.Scattered = Scattered->Checked;
+    style.LoadedVortexSize = &LoadedVortexSize;
+    style.StarSeed = TimeSeed();
+    return style;
 }
 
 // The screen's two keys are needed before any form exists: the first form

@@ -46,9 +46,9 @@ LIBRARY_HEADERS = [
     (re.compile(r"^png\.h$"), {"platform"}),
 ]
 
-# Known upward includes that the state work is taking out: the renderer, the
-# media and the settings still read the forms. The list only shrinks; an entry
-# that no longer occurs is reported, so that it gets deleted.
+# Upward includes tolerated while a refactor takes them out, each as
+# "file -> header". Empty: every layer holds. An entry that no longer occurs
+# is reported, so that it gets deleted.
 ALLOWED_FOR_NOW = set()
 
 SOURCE_DIRS = ["app", "scenes", "settings", "media", "render3d", "platform"]

@@ -39,31 +39,6 @@ using namespace platform::fltk;
 // design font, so captions fit the places the layout gives them.
 constexpr int kFontSize = 10;
 
-int AbsoluteLeft(const TControl* c) {
-    int x = 0;
-    for (; c; c = c->Parent) x += c->Left;
-    return x;
-}
-
-int AbsoluteTop(const TControl* c) {
-    int y = 0;
-    for (; c; c = c->Parent) y += c->Top;
-    return y;
-}
-
-// A control shows only while it and every control around it are visible.
-bool Shown(const TControl* c) {
-    for (; c; c = c->Parent)
-        if (!c->Visible) return false;
-    return true;
-}
-
-bool Usable(const TControl* c) {
-    for (; c; c = c->Parent)
-        if (!c->Enabled) return false;
-    return true;
-}
-
 // The two 16 x 16 halves of a button glyph (normal, disabled); the colour of
 // the bottom-left pixel is see-through, as glyphs are drawn.
 struct Glyph {

@@ -28,28 +28,6 @@ const char kShapeClass[] = "ZendrikSSShape";
 const char kGroupClass[] = "ZendrikSSGroup";
 constexpr int kFirstId = 100;
 
-int AbsoluteLeft(const TControl* c) {
-    int x = 0;
-    for (; c; c = c->Parent) x += c->Left;
-    return x;
-}
-int AbsoluteTop(const TControl* c) {
-    int y = 0;
-    for (; c; c = c->Parent) y += c->Top;
-    return y;
-}
-// A control shows only while it and every control around it are visible.
-bool Shown(const TControl* c) {
-    for (; c; c = c->Parent)
-        if (!c->Visible) return false;
-    return true;
-}
-bool Usable(const TControl* c) {
-    for (; c; c = c->Parent)
-        if (!c->Enabled) return false;
-    return true;
-}
-
 COLORREF Resolved(TColor c) { return ColorToRGB(c) & 0x00FFFFFF; }
 
 // A picture of ours as a 32-bit top-down DIB, painted 1:1 at (x, y).

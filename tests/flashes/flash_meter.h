@@ -37,7 +37,9 @@ inline const char* RegionName(int region) {
     return names[region];
 }
 
-// Relative luminance of each sRGB channel value, linearised.
+// Relative luminance of each sRGB channel value, linearised. Worked out here
+// rather than taken from the renderer, so that the meter shares no fault with
+// what it measures.
 inline const std::array<double, 256>& LinearTable() {
     static const std::array<double, 256> table = [] {
         std::array<double, 256> t{};

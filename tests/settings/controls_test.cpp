@@ -86,6 +86,22 @@ TEST(Controls, ViewHearsEveryPropertyChange) {
     EXPECT_EQ(changes, 1);
 }
 
+TEST(Controls, PlaceAndStateComeFromEveryControlAround) {
+    TGroupBox page("Page", nullptr, 10, 20, 300, 200);
+    TGroupBox group("Group", &page, 5, 7, 100, 50);
+    TCheckBox box("Box", &group, 3, 4, 10, 10);
+    EXPECT_EQ(AbsoluteLeft(&box), 18);
+    EXPECT_EQ(AbsoluteTop(&box), 31);
+    EXPECT_TRUE(Shown(&box));
+    EXPECT_TRUE(Usable(&box));
+    page.Visible = false;  // a hidden page hides what it holds, which keeps its own flag
+    group.Enabled = false;
+    EXPECT_FALSE(Shown(&box));
+    EXPECT_FALSE(Usable(&box));
+    EXPECT_TRUE(box.Visible);
+    EXPECT_TRUE(Usable(&page));  // a disabled group leaves the page around it alone
+}
+
 TEST(ColorDialog, KeepsTheLastAcceptedColour) {
     TColorDialog dlg;
     TColor offered = 1;
