@@ -1,7 +1,8 @@
-// The real backend: one borderless output window at screen size at (0, 0)
-// showing the top visible screen form, presented with only the changed
-// rectangles: through an image shared with the X server, all of a frame in
-// one request, or else through SDL's window surface. SDL input as window
+// The real backend: one borderless output window over the primary monitor
+// (on one monitor: the whole screen, at (0, 0)) showing the top visible
+// screen form, presented with only the changed rectangles: through an image
+// shared with the X server, all of a frame in one request, or else through
+// SDL's window surface; a black cover over every other monitor; SDL input as window
 // messages; timers on SDL's millisecond clock.
 #include <SDL.h>
 
@@ -15,8 +16,10 @@
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/x11_window.h"
+#include "platform/monitor_layout.h"
 #include "platform/pixel_scale.h"
 #include "platform/x11/connection.h"
+#include "platform/x11/monitors.h"
 #include "platform/x11/root_capture.h"
 #include "platform/x11/shm_output.h"
 
@@ -80,6 +83,7 @@ public:
 
     ~SdlBackend() override {
         shm_.reset();  // before its connection goes
+        DropCovers();
         if (window_) SDL_DestroyWindow(window_);  // a foreign window stays
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         x11::RestoreInputFocus(focusBefore_);
@@ -116,7 +120,10 @@ public:
     void Present(TForm* top, const std::vector<TRect>& rects, bool whole) override {
         if (!top || !IsScreenForm(top)) {
             // The framework's window is not ours to hide: it keeps the last frame.
-            if (window_ && shown_ && !hackWindow_) SDL_HideWindow(window_);
+            if (window_ && shown_ && !hackWindow_) {
+                SDL_HideWindow(window_);
+                ShowCovers(false);
+            }
             shown_ = nullptr;
             shownHandle_ = 0;
             return;
@@ -124,6 +131,7 @@ public:
         if (!window_ && (hackWindow_ || !CreateWindow())) return;
         if (shown_ != top) {
             if (!shown_ && !hackWindow_) {
+                ShowCovers(true);
                 SDL_ShowWindow(window_);
                 SDL_RaiseWindow(window_);
             }
@@ -170,15 +178,19 @@ public:
     int ScreenWidth() override { return width_; }
     int ScreenHeight() override { return height_; }
 
+    // Cursor positions count from the primary monitor's corner, as the
+    // screen's do: left of it or above it they are negative.
     bool GetCursorPos(TPoint* p) override {
         int x = 0, y = 0;
         SDL_GetGlobalMouseState(&x, &y);
-        *p = Point(x, y);
+        *p = Point(x - area_.Left, y - area_.Top);
         return true;
     }
     // In hack mode the cursor, the pointer and the saver state belong to
     // the framework (or, on the bare root window, to the user).
-    bool SetCursorPos(int x, int y) override { return !hackWindow_ && SDL_WarpMouseGlobal(x, y) == 0; }
+    bool SetCursorPos(int x, int y) override {
+        return !hackWindow_ && SDL_WarpMouseGlobal(x + area_.Left, y + area_.Top) == 0;
+    }
     void SetCursorVisible(bool visible) override {
         cursorVisible_ = visible;
         if (!hackWindow_) SDL_ShowCursor(visible && !noShape_ ? SDL_ENABLE : SDL_DISABLE);
@@ -196,27 +208,92 @@ public:
         // A framework that blanked the screen first kept a copy of it.
         if (hackWindow_)
             if (auto saved = x11::CaptureFrameworkScreenshot(hackWindow_)) return FitPicture(*saved, width_, height_);
-        auto root = x11::CaptureRoot();
+        auto root = x11::CaptureRoot("", &area_);
         if (!root) return FallbackDesktop(width_, height_);
         return FitPicture(*root, width_, height_);
     }
     bool HasDisplay() override { return true; }
     void HideOutputWindow() override {
         if (window_ && !hackWindow_) SDL_HideWindow(window_);
+        ShowCovers(false);
         shown_ = nullptr;
         shownHandle_ = 0;
     }
 
 private:
+    static SDL_Window* MakeScreenWindow(TRect r) {
+        return SDL_CreateWindow("Zendrik Screen Saver", r.Left, r.Top, r.Width(), r.Height(),
+                                SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR |
+                                    SDL_WINDOW_HIDDEN);
+    }
+
     bool CreateWindow() {
-        window_ = SDL_CreateWindow("Zendrik Screen Saver", 0, 0, width_, height_,
-                                   SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR |
-                                       SDL_WINDOW_HIDDEN);
+        window_ = MakeScreenWindow(area_);
         if (!window_) {
             std::fprintf(stderr, "zendrikss: cannot create the output window: %s\n", SDL_GetError());
             return false;
         }
+        MakeCovers();
         return true;
+    }
+
+    // ---- The other monitors: one black window each, shown with ours ----
+
+    struct Cover {
+        SDL_Window* window;
+        TRect rect;  // in the whole screen's coordinates
+    };
+
+    void MakeCovers() {
+        DropCovers();
+        for (TRect r : otherAreas_) {
+            SDL_Window* cover = MakeScreenWindow(r);
+            if (!cover) {
+                std::fprintf(stderr, "zendrikss: cannot black out the monitor at %d,%d: %s\n", r.Left, r.Top,
+                             SDL_GetError());
+                continue;
+            }
+            covers_.push_back({cover, r});
+        }
+        if (shown_) ShowCovers(true);
+    }
+
+    void DropCovers() {
+        for (const Cover& c : covers_) SDL_DestroyWindow(c.window);
+        covers_.clear();
+    }
+
+    void ShowCovers(bool show) {
+        for (const Cover& c : covers_) {
+            if (!show) {
+                SDL_HideWindow(c.window);
+                continue;
+            }
+            SDL_ShowWindow(c.window);
+            PaintBlack(c.window);
+        }
+        // The hidden cursor reaches windows made after it was hidden.
+        if (show && !covers_.empty()) SDL_SetCursor(nullptr);
+    }
+
+    static void PaintBlack(SDL_Window* window) {
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        if (!surface) return;
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        SDL_UpdateWindowSurface(window);
+    }
+
+    const Cover* CoverOf(Uint32 windowId) const {
+        for (const Cover& c : covers_)
+            if (SDL_GetWindowID(c.window) == windowId) return &c;
+        return nullptr;
+    }
+
+    // A position in the window under the pointer, in the output window's
+    // coordinates (those of the primary monitor).
+    std::intptr_t PointIn(Uint32 windowId, int x, int y) const {
+        if (const Cover* c = CoverOf(windowId)) return PackPoint(x + c->rect.Left - area_.Left, y + c->rect.Top - area_.Top);
+        return PackPoint(x, y);
     }
 
     // The framework's window becomes our screen: forms take its size.
@@ -257,17 +334,39 @@ private:
             if (!first) ScreenResized();
             return;
         }
-        int display = window_ ? std::max(SDL_GetWindowDisplayIndex(window_), 0) : 0;
-        SDL_Rect bounds{0, 0, 0, 0};
-        if (SDL_GetDisplayBounds(display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) bounds = {0, 0, 800, 600};
-        bool changed = bounds.w != width_ || bounds.h != height_;
-        width_ = bounds.w;
-        height_ = bounds.h;
+        const std::vector<TRect> othersBefore = otherAreas_;
+        const TRect area = PrimaryMonitor();
+        const bool changed = area.Width() != width_ || area.Height() != height_;
+        const bool moved = !(area == area_) || otherAreas_ != othersBefore;
+        area_ = area;
+        width_ = area.Width();
+        height_ = area.Height();
         if (changed) TraceEvent("screen.size", {F("width", width_), F("height", height_)});
-        if (!changed || !window_) return;
-        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
-        SDL_SetWindowSize(window_, width_, height_);
-        ScreenResized();
+        if (moved && !otherAreas_.empty())
+            TraceEvent("screen.monitor", {F("left", area.Left), F("top", area.Top), F("others", int(otherAreas_.size()))});
+        if (!window_) return;
+        if (moved) {
+            SDL_SetWindowPosition(window_, area.Left, area.Top);
+            SDL_SetWindowSize(window_, width_, height_);
+            MakeCovers();
+        }
+        if (changed) ScreenResized();
+    }
+
+    // The primary monitor's rectangle, and the others in otherAreas_. The
+    // whole screen when the server tells of no monitors.
+    TRect PrimaryMonitor() {
+        x11::ScreenMonitors screen = x11::ReadMonitors();
+        if (screen.known && screen.width > 0 && screen.height > 0) {
+            const TRect whole = Rect(0, 0, screen.width, screen.height);
+            const TRect primary = PrimaryArea(screen.monitors, whole);
+            otherAreas_ = OtherAreas(screen.monitors, whole, primary);
+            return primary;
+        }
+        otherAreas_.clear();
+        SDL_Rect bounds{0, 0, 0, 0};
+        if (SDL_GetDisplayBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) bounds = {0, 0, 800, 600};
+        return Bounds(bounds.x, bounds.y, bounds.w, bounds.h);
     }
 
     // Where a frame's pixels are written: 32-bit words, 0x00RRGGBB when swap
@@ -439,7 +538,7 @@ private:
         }
         case SDL_MOUSEMOTION:
             Post(WM_SETCURSOR, Target(), HTCLIENT | (std::intptr_t(WM_MOUSEMOVE) << 16));
-            Post(WM_MOUSEMOVE, KeyFlags(e.motion.state), PackPoint(e.motion.x, e.motion.y));
+            Post(WM_MOUSEMOVE, KeyFlags(e.motion.state), PointIn(e.motion.windowID, e.motion.x, e.motion.y));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -448,7 +547,9 @@ private:
             if (e.button.button == SDL_BUTTON_LEFT) message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
             else if (e.button.button == SDL_BUTTON_RIGHT) message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
             else if (e.button.button == SDL_BUTTON_MIDDLE) message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
-            if (message) Post(message, KeyFlags(SDL_GetMouseState(nullptr, nullptr)), PackPoint(e.button.x, e.button.y));
+            if (message)
+                Post(message, KeyFlags(SDL_GetMouseState(nullptr, nullptr)),
+                     PointIn(e.button.windowID, e.button.x, e.button.y));
             break;
         }
         case SDL_MOUSEWHEEL: {
@@ -457,7 +558,7 @@ private:
             int delta = e.wheel.y * 120 * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1);
             std::uintptr_t wParam = (std::uintptr_t(std::uint16_t(std::int16_t(delta))) << 16) |
                                     KeyFlags(SDL_GetMouseState(nullptr, nullptr));
-            Post(WM_MOUSEWHEEL, wParam, PackPoint(x, y));
+            Post(WM_MOUSEWHEEL, wParam, PackPoint(x - area_.Left, y - area_.Top));
             break;
         }
         case SDL_WINDOWEVENT:
@@ -474,7 +575,8 @@ private:
                 Post(WM_SETCURSOR, Target(), HTCLIENT | (std::intptr_t(WM_MOUSEMOVE) << 16));
                 break;
             case SDL_WINDOWEVENT_EXPOSED:
-                RepaintRequested();
+                if (const Cover* c = CoverOf(e.window.windowID)) PaintBlack(c->window);
+                else RepaintRequested();
                 break;
             case SDL_WINDOWEVENT_DISPLAY_CHANGED:
                 ReadScreenSize();
@@ -503,6 +605,9 @@ private:
     Uint64 start_ = 0;
     Uint32 wakeEvent_ = 0;
     int width_ = 0, height_ = 0;
+    TRect area_;                     // the output window on the whole screen; (0, 0) in hack mode
+    std::vector<TRect> otherAreas_;  // the other monitors
+    std::vector<Cover> covers_;
     SDL_Window* window_ = nullptr;
     const TForm* shown_ = nullptr;  // compared only: the form may be gone
     HWND shownHandle_ = 0;

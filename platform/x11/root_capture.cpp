@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <vector>
@@ -55,11 +56,12 @@ bool HoldDisplayConnection() {
 
 namespace {
 
-// The pixels of a window or pixmap, w x h from (0, 0).
-std::unique_ptr<TBitmap> ReadDrawable(Display* display, Drawable drawable, unsigned w, unsigned h) {
+// The pixels of a window or pixmap, w x h from (x, y).
+std::unique_ptr<TBitmap> ReadDrawable(Display* display, Drawable drawable, unsigned w, unsigned h, int x0 = 0,
+                                      int y0 = 0) {
     std::unique_ptr<TBitmap> result;
     {
-        XImage* image = XGetImage(display, drawable, 0, 0, w, h, AllPlanes, ZPixmap);
+        XImage* image = XGetImage(display, drawable, x0, y0, w, h, AllPlanes, ZPixmap);
         if (image) {
             result = std::make_unique<TBitmap>(image->width, image->height, clBlack);
             Channel red(image->red_mask), green(image->green_mask), blue(image->blue_mask);
@@ -89,15 +91,20 @@ std::unique_ptr<TBitmap> ReadDrawable(Display* display, Drawable drawable, unsig
 
 }  // namespace
 
-std::unique_ptr<TBitmap> CaptureRoot(const std::string& name) {
+std::unique_ptr<TBitmap> CaptureRoot(const std::string& name, const TRect* part) {
     InstallQuietErrorHandler();
     Display* display = XOpenDisplay(name.empty() ? nullptr : name.c_str());
     if (!display) return nullptr;
     std::unique_ptr<TBitmap> result;
     Window root = DefaultRootWindow(display);
     XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display, root, &attributes) && attributes.width > 0 && attributes.height > 0)
-        result = ReadDrawable(display, root, unsigned(attributes.width), unsigned(attributes.height));
+    if (XGetWindowAttributes(display, root, &attributes) && attributes.width > 0 && attributes.height > 0) {
+        TRect whole = Rect(0, 0, attributes.width, attributes.height);
+        TRect r = part ? Rect(std::max(part->Left, 0), std::max(part->Top, 0), std::min(part->Right, whole.Right),
+                              std::min(part->Bottom, whole.Bottom))
+                       : whole;
+        if (!r.Empty()) result = ReadDrawable(display, root, unsigned(r.Width()), unsigned(r.Height()), r.Left, r.Top);
+    }
     XCloseDisplay(display);
     return result;
 }

@@ -8,9 +8,10 @@
 
 namespace platform::x11 {
 
-// The root window's pixels at its own size; nullptr on any failure.
+// The root window's pixels at its own size, or only those of part (cut to
+// the window); nullptr on any failure.
 // display: as for XOpenDisplay ("" means $DISPLAY).
-std::unique_ptr<TBitmap> CaptureRoot(const std::string& display = "");
+std::unique_ptr<TBitmap> CaptureRoot(const std::string& display = "", const TRect* part = nullptr);
 
 // Keeps one connection open for the rest of the process, so that an X server
 // which resets when its last client leaves (Xvfb) keeps its state between

@@ -1,0 +1,97 @@
+#include "screen_windows.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+unsigned long ToPixel(std::uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+
+class XPlainWindow : public PlainWindow {
+public:
+    XPlainWindow(Display* display, TRect r, std::uint32_t colour) : display_(display) {
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        attributes.background_pixel = ToPixel(colour);
+        window_ = XCreateWindow(display_, DefaultRootWindow(display_), r.Left, r.Top, unsigned(r.Width()),
+                                unsigned(r.Height()), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                CWOverrideRedirect | CWBackPixel, &attributes);
+        XSelectInput(display_, window_, StructureNotifyMask);
+        XMapWindow(display_, window_);
+        for (XEvent e;;) {
+            XNextEvent(display_, &e);
+            if (e.type == MapNotify) break;
+        }
+        XSync(display_, False);
+    }
+    ~XPlainWindow() override {
+        XDestroyWindow(display_, window_);
+        XCloseDisplay(display_);
+    }
+    unsigned long Id() const override { return window_; }
+    std::uint32_t Pixel(int x, int y) override {
+        XImage* image = XGetImage(display_, window_, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return 0xFFFFFFFFu;
+        unsigned long p = XGetPixel(image, 0, 0);
+        XDestroyImage(image);
+        return std::uint32_t(((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16));
+    }
+
+private:
+    Display* display_;
+    Window window_;
+};
+
+}  // namespace
+
+std::vector<TRect> MappedWindowsNamed(const std::string& display, const std::string& title) {
+    std::vector<TRect> found;
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return found;
+    Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(d, root, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a{};
+            char* name = nullptr;
+            if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
+            if (XFetchName(d, children[i], &name) && name) {
+                if (title == name) found.push_back(Bounds(a.x, a.y, a.width, a.height));
+                XFree(name);
+            }
+        }
+        if (children) XFree(children);
+    }
+    XCloseDisplay(d);
+    return found;
+}
+
+bool PaintRoot(const std::string& display, const std::vector<std::pair<TRect, std::uint32_t>>& areas,
+               std::uint32_t rest) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return false;
+    Window root = DefaultRootWindow(d);
+    int screen = DefaultScreen(d);
+    unsigned w = unsigned(DisplayWidth(d, screen)), h = unsigned(DisplayHeight(d, screen));
+    Pixmap pixmap = XCreatePixmap(d, root, w, h, unsigned(DefaultDepth(d, screen)));
+    GC gc = XCreateGC(d, pixmap, 0, nullptr);
+    XSetForeground(d, gc, ToPixel(rest));
+    XFillRectangle(d, pixmap, gc, 0, 0, w, h);
+    for (const auto& [r, colour] : areas) {
+        XSetForeground(d, gc, ToPixel(colour));
+        XFillRectangle(d, pixmap, gc, r.Left, r.Top, unsigned(r.Width()), unsigned(r.Height()));
+    }
+    XSetWindowBackgroundPixmap(d, root, pixmap);
+    XClearWindow(d, root);
+    XFreeGC(d, gc);
+    XFreePixmap(d, pixmap);  // the root keeps it as its background
+    XSync(d, False);
+    XCloseDisplay(d);
+    return true;
+}
+
+std::unique_ptr<PlainWindow> PlainWindow::Create(const std::string& display, TRect r, std::uint32_t colour) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return nullptr;
+    return std::make_unique<XPlainWindow>(d, r, colour);
+}
