@@ -175,6 +175,10 @@ struct ServerWithoutSharedMemory {
 TEST(ExactPixelsFallback, WithoutSharedMemoryTheWindowSurfaceShowsTheSamePixels) {
     ServerWithoutSharedMemory server;
     ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+    // A busy machine: the server may take a moment to take connections.
+    bool answers = false;
+    for (int i = 0; i < 100 && !(answers = platform::x11::CaptureRoot(server.display) != nullptr); ++i) usleep(100000);
+    ASSERT_TRUE(answers) << "Xvfb on " << server.display << " takes no connections";
     // The same checks, in a run of this program on that server.
     const std::string log = testing::TempDir() + "exact_pixels_fallback.txt";
     const std::string command = "DISPLAY=" + server.display +
