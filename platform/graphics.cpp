@@ -361,10 +361,7 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas* src, const TRect& srcRect) {
     const long long w = std::min<long long>((long long)dest.Right - dest.Left, (long long)srcRect.Right - srcRect.Left);
     const long long h = std::min<long long>((long long)dest.Bottom - dest.Top, (long long)srcRect.Bottom - srcRect.Top);
     if (w <= 0 || h <= 0) return;
-    // Comparing reads the destination too: worth it for a box or a sprite,
-    // which often lands on pixels that already are what it brings, not for a
-    // copy of most of the picture (a background redrawn all over).
-    if (sink_ && src->Target() != target_ && 4 * w * h <= (long long)Width() * Height()) {
+    if (ReportsOnlyChanges(src->Target(), w, h)) {
         BlitReportingChanges(target_, dest.Left, dest.Top, src->Target(), srcRect.Left, srcRect.Top, w, h, sink_);
         return;
     }
@@ -374,8 +371,21 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas* src, const TRect& srcRect) {
 
 void TCanvas::Draw(int x, int y, const TBitmap* bmp) {
     if (!bmp) throw EGraphicError("Draw: no bitmap");
+    if (ReportsOnlyChanges(bmp, bmp->Width(), bmp->Height())) {
+        BlitReportingChanges(target_, x, y, bmp, 0, 0, bmp->Width(), bmp->Height(), sink_);
+        return;
+    }
     const TRect done = Blit(target_, x, y, bmp, 0, 0, bmp->Width(), bmp->Height());
     if (sink_ && !done.Empty()) sink_->MarkDirty(done);
+}
+
+// Comparing reads the destination too: worth it for a box, a sprite or a
+// room redrawn with a few lights changed, which land mostly on pixels that
+// already are what they bring (on a scaled screen each pixel not reported
+// saves a whole block), not for a copy of most of the picture (a background
+// redrawn all over).
+bool TCanvas::ReportsOnlyChanges(const TBitmap* src, long long w, long long h) const {
+    return sink_ && src != target_ && 2 * w * h <= (long long)Width() * Height();
 }
 
 // ---- TBitmap ----

@@ -61,6 +61,8 @@ public:
     void Changed(const TRect& r);  // reports a change made through raw rows
 
 private:
+    // A copy of w x h pixels from src reports only the pixels it changed.
+    bool ReportsOnlyChanges(const TBitmap* src, long long w, long long h) const;
     TBitmap* target_;
     DirtySink* sink_ = nullptr;
     TPoint penPos_{};

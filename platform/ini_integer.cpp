@@ -1,6 +1,6 @@
-// The program's own integer rule for settings values, and the integer and
-// flag reads and writes built on the file's strings: the same on every
-// platform (the profile functions' own integer reader is not used).
+// What both INI file implementations share: the program's own integer rule
+// for settings values (the profile functions' own integer reader is not
+// used), and the reads and writes built on the file's strings.
 #include <string>
 
 #include "platform/inifile.h"
@@ -56,4 +56,15 @@ void TMemIniFile::WriteInteger(const std::string& section, const std::string& ke
 
 void TMemIniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
     WriteString(section, key, value ? "1" : "0");
+}
+
+void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+    TMemIniFile::WriteString(section, key, value);
+    UpdateFile();
+}
+
+std::string TMemIniFile::PendingKeys() const {
+    std::string keys;
+    for (const Write& w : pending_) keys += (keys.empty() ? "" : ",") + w.key;
+    return keys;
 }

@@ -233,8 +233,7 @@ void TMemIniFile::WriteString(const std::string& section, const std::string& key
 }
 
 void TMemIniFile::UpdateFile() {
-    std::string keys;
-    for (const Write& w : pending_) keys += (keys.empty() ? "" : ",") + w.key;
+    const std::string keys = PendingKeys();
     try {
         // What we could not read, we cannot keep: leave it as it is.
         if (!problem_.empty()) Fail("Cannot write", path_, problem_ + "; it was left as it is");
@@ -245,11 +244,6 @@ void TMemIniFile::UpdateFile() {
     }
     TraceEvent("settings.write", {F("file", path_), F("keys", keys), F("ok", true)});
     pending_.clear();
-}
-
-void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
-    TMemIniFile::WriteString(section, key, value);
-    UpdateFile();
 }
 
 std::string SettingsFilePath(const std::string& fileName) {

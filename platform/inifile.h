@@ -108,6 +108,8 @@ private:
     struct Write {
         std::string section, key, value;
     };
+    // The names of the pending writes' keys, for the trace: "Type,Color1".
+    std::string PendingKeys() const;
     std::string path_;
     std::string problem_;
     IniDocument doc_;             // the text, where our own reader holds it

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/runtime.h"
@@ -95,6 +96,33 @@ SharpDesktop SharpDesktopOf(TForm* form, int s) {
     return {reduced, full};
 }
 
+namespace {
+
+// One screen row of the full-resolution desktop, in the screen's order.
+// Shifts and masks, so that the compiler does several pixels at once.
+#if defined(__GNUC__) && !defined(__clang__)
+[[gnu::optimize("tree-vectorize")]]
+#endif
+void CopyDesktopRow(const TColor* __restrict src, std::uint32_t* __restrict dst, std::size_t n, bool swap) {
+    if (!swap) {
+        std::memcpy(dst, src, n * sizeof(std::uint32_t));
+        return;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const TColor c = src[i];
+        dst[i] = 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+    }
+}
+
+// A stretch of one logical row: all of it the unchanged desktop, or all of
+// it drawn by the saver.
+struct Run {
+    int left, right;
+    bool sharp;
+};
+
+}  // namespace
+
 void EnlargeRect(const TBitmap& form, TRect r, int s, const SharpDesktop& sharp, std::uint32_t* dst,
                  std::size_t pitch, bool swapRedBlue) {
     r.Left = std::max(r.Left, 0);
@@ -103,38 +131,48 @@ void EnlargeRect(const TBitmap& form, TRect r, int s, const SharpDesktop& sharp,
     r.Bottom = std::min(r.Bottom, form.Height());
     if (r.Empty()) return;
     const std::size_t span = std::size_t(r.Width()) * s;
+    std::vector<Run> runs;
     for (int y = r.Top; y < r.Bottom; ++y) {
         const TColor* src = form.ScanLine(y);
         const TColor* desk = sharp.reduced ? sharp.reduced->ScanLine(y) : nullptr;
         std::uint32_t* first = dst + std::size_t(y) * s * pitch + std::size_t(r.Left) * s;
-        bool anySharp = false;
-        // The block's top row; the rows below repeat it where no desktop shows.
-        for (int x = r.Left; x < r.Right; ++x) {
-            std::uint32_t* out = first + std::size_t(x - r.Left) * s;
-            if (desk && src[x] == desk[x]) {
-                anySharp = true;
-                const TColor* full = sharp.full->ScanLine(y * s) + x * s;
-                for (int d = 0; d < s; ++d) out[d] = ScreenPixel(full[d], swapRedBlue);
-            } else {
-                const std::uint32_t c = ScreenPixel(src[x], swapRedBlue);
-                for (int d = 0; d < s; ++d) out[d] = c;
-            }
+        // The row as runs: the desktop shows where the form's pixel is the
+        // snapshot's, as whole rows of the full-resolution picture.
+        runs.clear();
+        for (int x = r.Left; x < r.Right;) {
+            const bool isSharp = desk && src[x] == desk[x];
+            int e = x + 1;
+            if (desk)
+                while (e < r.Right && (src[e] == desk[e]) == isSharp) ++e;
+            else
+                e = r.Right;
+            runs.push_back({x, e, isSharp});
+            x = e;
         }
+        // The block's top row; below it drawn runs repeat it.
+        for (const Run& run : runs) {
+            std::uint32_t* out = first + std::size_t(run.left - r.Left) * s;
+            if (run.sharp) {
+                CopyDesktopRow(sharp.full->ScanLine(y * s) + std::size_t(run.left) * s, out,
+                               std::size_t(run.right - run.left) * s, swapRedBlue);
+                continue;
+            }
+            for (int x = run.left; x < run.right; ++x, out += s) std::fill_n(out, s, ScreenPixel(src[x], swapRedBlue));
+        }
+        const bool anySharp = runs.size() > 1 || runs[0].sharp;
         for (int dy = 1; dy < s; ++dy) {
             std::uint32_t* row = first + std::size_t(dy) * pitch;
             if (!anySharp) {
                 std::memcpy(row, first, span * sizeof(std::uint32_t));
                 continue;
             }
-            for (int x = r.Left; x < r.Right; ++x) {
-                std::uint32_t* out = row + std::size_t(x - r.Left) * s;
-                if (src[x] == desk[x]) {
-                    const TColor* full = sharp.full->ScanLine(y * s + dy) + x * s;
-                    for (int d = 0; d < s; ++d) out[d] = ScreenPixel(full[d], swapRedBlue);
-                } else {
-                    const std::uint32_t* above = first + std::size_t(x - r.Left) * s;
-                    for (int d = 0; d < s; ++d) out[d] = above[d];
-                }
+            for (const Run& run : runs) {
+                const std::size_t offset = std::size_t(run.left - r.Left) * s, n = std::size_t(run.right - run.left) * s;
+                if (run.sharp)
+                    CopyDesktopRow(sharp.full->ScanLine(y * s + dy) + std::size_t(run.left) * s, row + offset, n,
+                                   swapRedBlue);
+                else
+                    std::memcpy(row + offset, first + offset, n * sizeof(std::uint32_t));
             }
         }
     }

@@ -16,6 +16,14 @@
 #include <utility>
 #include <vector>
 
+// The whole of a file as it is now; empty when it cannot be read.
+inline std::string Slurp(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
 // A folder of its own per test: runtime dir (the guards' locks), config dir,
 // and the child's captured stderr.
 struct RunDir {
@@ -88,12 +96,7 @@ public:
     void Signal(int signal) {
         if (pid_ > 0 && !done_) kill(pid_, signal);
     }
-    std::string Stderr() const {
-        std::ifstream in(errFile_);
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    std::string Stderr() const;
 
 private:
     void Finish(int status) {
@@ -105,6 +108,8 @@ private:
     int code_ = -1;
     std::string errFile_;
 };
+
+inline std::string Child::Stderr() const { return Slurp(errFile_); }
 
 // True once some process holds the named guard of that runtime folder.
 inline bool GuardHeld(const RunDir& dir, const std::string& name) {

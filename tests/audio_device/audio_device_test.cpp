@@ -17,6 +17,7 @@
 #include "platform/headless.h"
 #include "platform/mixer/mixer_audio.h"
 #include "platform/resources.h"
+#include "tests/support/disk_audio.h"
 #include "tests/support/sound_files.h"
 
 namespace {
@@ -52,8 +53,7 @@ protected:
     }
     void SetUp() override {
         SetWaveVolume32(0xFFFFFFFFu);
-        std::error_code ec;
-        read_ = std::streamoff(fs::file_size(kOutput, ec) / 4 * 4);  // what earlier tests wrote
+        out_.SkipWritten();  // what earlier tests wrote
     }
     void TearDown() override { PlaySound("TestTone", SND_PURGE); }
 
@@ -64,22 +64,14 @@ protected:
     bool Read(Stereo& energy, Stop stop) {
         std::size_t frames = 0, quiet = 0;
         bool heard = false;
-        for (int waited = 0; waited < 500; ++waited) {
-            std::ifstream in(kOutput, std::ios::binary);
-            in.seekg(read_);
-            std::int16_t frame[2];
-            while (in.read(reinterpret_cast<char*>(frame), sizeof frame)) {
-                read_ += std::streamoff(sizeof frame);
-                ++frames;
-                energy.left += double(frame[0]) * frame[0];
-                energy.right += double(frame[1]) * frame[1];
-                if (frame[0] || frame[1]) heard = true, quiet = 0;
-                else ++quiet;
-                if (stop(frames, quiet, heard)) return true;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
+        return out_.ReadFrames([&](std::int16_t left, std::int16_t right) {
+            ++frames;
+            energy.left += double(left) * left;
+            energy.right += double(right) * right;
+            if (left || right) heard = true, quiet = 0;
+            else ++quiet;
+            return stop(frames, quiet, heard);
+        });
     }
     // Everything until a tenth of a second of silence follows the sound.
     Stereo UntilSoundEnds() {
@@ -97,18 +89,10 @@ protected:
     std::vector<std::int16_t> LeftSamples(std::size_t n) {
         std::vector<std::int16_t> left;
         left.reserve(n);
-        std::size_t frames = 0;
-        for (int waited = 0; waited < 500 && frames < n; ++waited) {
-            std::ifstream in(kOutput, std::ios::binary);
-            in.seekg(read_);
-            std::int16_t frame[2];
-            while (frames < n && in.read(reinterpret_cast<char*>(frame), sizeof frame)) {
-                read_ += std::streamoff(sizeof frame);
-                ++frames;
-                left.push_back(frame[0]);
-            }
-            if (frames < n) std::this_thread::sleep_for(20ms);
-        }
+        if (n > 0) out_.ReadFrames([&](std::int16_t l, std::int16_t) {
+            left.push_back(l);
+            return left.size() == n;
+        });
         EXPECT_EQ(left.size(), n) << "the device stopped writing";
         return left;
     }
@@ -125,7 +109,7 @@ protected:
         return UntilSoundEnds();
     }
 
-    std::streamoff read_ = 0;
+    testsound::DiskAudioFile out_{kOutput};
 };
 
 TEST_F(AudioDevice, EffectSoundsAndFollowsTheVolumeWords) {
@@ -227,25 +211,15 @@ TEST_P(EffectEnding, SoundDiesAwayWithoutAClick) {
     int before = INT_MIN;  // the sample before, none yet
     int steepest = 0;
     std::size_t quiet = 0;
-    bool silent = false;
-    for (int waited = 0; waited < 500 && !silent; ++waited) {
-        std::ifstream in(kOutput, std::ios::binary);
-        in.seekg(read_);
-        std::int16_t frame[2];
-        while (!silent && in.read(reinterpret_cast<char*>(frame), sizeof frame)) {
-            read_ += std::streamoff(sizeof frame);
-            if (before != INT_MIN) steepest = std::max(steepest, std::abs(frame[0] - before));
-            before = frame[0];
-            if (frame[0] || frame[1]) {
-                quiet = 0;
-                last.push_back(frame[0]);
-                if (last.size() > kKept) last.erase(last.begin());
-            } else {
-                silent = ++quiet >= kFramesPerSecond / 10;
-            }
-        }
-        if (!silent) std::this_thread::sleep_for(20ms);
-    }
+    const bool silent = out_.ReadFrames([&](std::int16_t left, std::int16_t right) {
+        if (before != INT_MIN) steepest = std::max(steepest, std::abs(left - before));
+        before = left;
+        if (!left && !right) return ++quiet >= kFramesPerSecond / 10;
+        quiet = 0;
+        last.push_back(left);
+        if (last.size() > kKept) last.erase(last.begin());
+        return false;
+    });
     ASSERT_TRUE(silent) << "the sound did not end";
     ASSERT_FALSE(last.empty());
     int finalPeak = 0;  // over the last millisecond

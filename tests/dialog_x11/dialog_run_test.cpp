@@ -52,13 +52,6 @@ std::map<std::string, std::string> ReadSettings(const std::filesystem::path& fil
     return keys;
 }
 
-std::string FileText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 class DialogRun : public ::testing::Test {
 protected:
     RunDir dir;
@@ -160,7 +153,7 @@ TEST_F(DialogRun, EscapeClosesWithoutSaving) {
     Keys("Escape");
     ASSERT_TRUE(run.Wait()) << "Escape did not close the dialog";
     EXPECT_EQ(run.ExitCode(), 0) << run.Stderr();
-    EXPECT_EQ(FileText(Ini()), before);
+    EXPECT_EQ(Slurp(Ini()), before);
 }
 
 // A person holds the button down a moment: the dialog's loop runs between
@@ -216,7 +209,7 @@ TEST_F(DialogRun, AReadOnlySettingsFileIsAFailedSave) {
     ASSERT_TRUE(WaitFor([&] { return VisibleWindows() == windows; }));
     Click(kCancelX, kCancelY);
     ASSERT_TRUE(run.Wait()) << "Cancel did not close the dialog";
-    EXPECT_EQ(FileText(Ini()), before);
+    EXPECT_EQ(Slurp(Ini()), before);
 }
 
 TEST_F(DialogRun, ColourShapesOpenTheChooserAndCancelChangesNothing) {

@@ -87,13 +87,6 @@ std::string Env(const char* name, const std::string& fallback) {
     return v && *v ? v : fallback;
 }
 
-std::string Slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 // Program ms from a trace line's "t".
 std::int64_t TimeOf(const std::string& line) { return std::atoll(line.c_str() + line.find("\"t\":") + 4); }
 

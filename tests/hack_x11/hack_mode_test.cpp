@@ -25,13 +25,6 @@ void PaintDesktopPicture(TBitmap& picture) {
             picture.ScanLine(y)[x] = RGB(40 + (x / 8) % 200, 90, 30 + (y / 8) % 200);
 }
 
-std::string Slurp(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 // Pixels of the top left corner (the ship stands elsewhere) show the picture.
 template <class Read>
 bool ShowsDesktop(Read read, const TBitmap& picture) {

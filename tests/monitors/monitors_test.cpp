@@ -16,13 +16,6 @@ namespace {
 
 constexpr const char* kTitle = "Zendrik Screen Saver";
 
-std::string Slurp(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 bool Shell(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 struct Monitor {

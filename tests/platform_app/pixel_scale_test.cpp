@@ -79,6 +79,44 @@ TEST(EnlargeRect, WritesOnlyTheBlocksOfTheRectangle) {
         }
 }
 
+// Sprites over the sharp desktop: drawn pixels at the rectangle's edges, a
+// lone one, pairs, a row drawn all over and rows of desktop only. Each screen
+// pixel is what its logical pixel asks for: the full-resolution desktop where
+// the form shows the snapshot, else the form's colour; nothing outside.
+TEST(EnlargeRect, DrawnPixelsAmongTheSharpDesktopMatchThePixelByPixelRule) {
+    const int w = 12, h = 6;
+    const TRect r = Rect(1, 1, 11, 6);
+    for (int s : {2, 3})
+        for (bool swap : {true, false}) {
+            const std::unique_ptr<TBitmap> full = FineDesktop(w * s, h * s);
+            const std::unique_ptr<TBitmap> reduced = platform::ReducePicture(*full, s);
+            TBitmap form;
+            form.Assign(*reduced);
+            const TPoint drawn[] = {{1, 1}, {10, 1}, {4, 1}, {5, 1},  // both edges, a pair
+                                    {2, 2}, {9, 2},                   // one in from each edge
+                                    {6, 4}, {1, 5}, {2, 5}, {10, 5}};
+            for (const TPoint& p : drawn) form.ScanLine(p.y)[p.x] = RGB(250, 10, 30);
+            for (int x = 0; x < w; ++x) form.ScanLine(3)[x] = RGB(x * 20, 200, 5);  // a row drawn all over
+            const std::size_t pitch = std::size_t(w * s + 5);
+            std::vector<std::uint32_t> screen(pitch * std::size_t(h * s), 0xDEADBEEF);
+            platform::EnlargeRect(form, r, s, {reduced.get(), full.get()}, screen.data(), pitch, swap);
+            auto shown = [swap](TColor c) {
+                return swap ? 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c) : c;
+            };
+            for (int y = 0; y < h * s; ++y)
+                for (int x = 0; x < int(pitch); ++x) {
+                    const int lx = x / s, ly = y / s;
+                    std::uint32_t want = 0xDEADBEEF;
+                    if (lx >= r.Left && lx < r.Right && ly >= r.Top && ly < r.Bottom) {
+                        const TColor c = form.ScanLine(ly)[lx];
+                        want = shown(c == reduced->ScanLine(ly)[lx] ? full->ScanLine(y)[x] : c);
+                    }
+                    ASSERT_EQ(screen[std::size_t(y) * pitch + std::size_t(x)], want)
+                        << "s " << s << " swap " << swap << " at " << x << "," << y;
+                }
+        }
+}
+
 // A landing-like form: maximised, its client image holds the snapshot.
 struct DesktopForm : ProbeForm<1> {
     TImage* BG = nullptr;

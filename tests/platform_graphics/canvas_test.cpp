@@ -284,6 +284,24 @@ TEST(CanvasDirtySink, CopyRectReportsOnlyTheChangedPart) {
     EXPECT_TRUE(sink.rects.empty());
 }
 
+// Drawing a picture does the same, up to pictures of half the canvas (a
+// room redrawn with a few lights changed on it): this one covers 47 %.
+TEST(CanvasDirtySink, DrawReportsOnlyTheChangedPart) {
+    TBitmap dest(80, 80, clBlack), room(50, 60, clBlack);
+    room.Canvas()->Brush.Color = clRed;
+    room.Canvas()->FillRect(Rect(40, 50, 42, 51));
+    RecordingSink sink;
+    dest.Canvas()->SetDirtySink(&sink);
+    dest.Canvas()->Draw(5, 3, &room);
+    EXPECT_EQ(sink.rects, (std::vector<TRect>{Rect(45, 53, 47, 54)}));
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 80; ++x)
+            ASSERT_EQ(dest.ScanLine(y)[x], y == 53 && (x == 45 || x == 46) ? clRed : clBlack) << x << "," << y;
+    sink.rects.clear();
+    dest.Canvas()->Draw(5, 3, &room);
+    EXPECT_TRUE(sink.rects.empty());
+}
+
 TEST(BitmapSize, SetSizeKeepsWhatFitsAndWhitensTheRest) {
     TBitmap bmp;
     Paint(bmp, {"ab", "cd"});

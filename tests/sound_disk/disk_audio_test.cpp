@@ -15,6 +15,7 @@
 #include "platform/audio_backend.h"
 #include "platform/mixer/mixer_audio.h"
 #include "tests/flight/flight_fixture.h"
+#include "tests/support/disk_audio.h"
 #include "tests/support/sound_files.h"
 
 using namespace flighttest;
@@ -47,17 +48,10 @@ public:
     double Rms(std::size_t n) {
         double sum = 0;
         std::size_t frames = 0;
-        for (int waited = 0; waited < 500 && frames < n; ++waited) {
-            std::ifstream in(kOutput, std::ios::binary);
-            in.seekg(read_);
-            std::int16_t frame[2];
-            while (frames < n && in.read(reinterpret_cast<char*>(frame), sizeof frame)) {
-                read_ += std::streamoff(sizeof frame);
-                ++frames;
-                sum += (double(frame[0]) * frame[0] + double(frame[1]) * frame[1]) / 2;
-            }
-            if (frames < n) std::this_thread::sleep_for(20ms);
-        }
+        if (n > 0) file_.ReadFrames([&](std::int16_t left, std::int16_t right) {
+            sum += (double(left) * left + double(right) * right) / 2;
+            return ++frames == n;
+        });
         EXPECT_EQ(frames, n) << "the device stopped writing";
         return std::sqrt(sum / double(n ? n : 1));
     }
@@ -75,25 +69,16 @@ public:
     // Reads on until n frames in a row are silent (or ten seconds pass).
     void UntilQuiet(std::size_t n) {
         std::size_t quiet = 0;
-        for (int waited = 0; waited < 500 && quiet < n; ++waited) {
-            std::ifstream in(kOutput, std::ios::binary);
-            in.seekg(read_);
-            std::int16_t frame[2];
-            while (quiet < n && in.read(reinterpret_cast<char*>(frame), sizeof frame)) {
-                read_ += std::streamoff(sizeof frame);
-                quiet = frame[0] || frame[1] ? 0 : quiet + 1;
-            }
-            if (quiet < n) std::this_thread::sleep_for(20ms);
-        }
+        if (n > 0) file_.ReadFrames([&](std::int16_t left, std::int16_t right) {
+            quiet = left || right ? 0 : quiet + 1;
+            return quiet >= n;
+        });
     }
     // Skips what is already written.
-    void Catch() {
-        std::error_code ec;
-        read_ = std::streamoff(fs::file_size(kOutput, ec));
-    }
+    void Catch() { file_.SkipWritten(); }
 
 private:
-    std::streamoff read_ = 0;
+    testsound::DiskAudioFile file_{kOutput};
 };
 
 class DiskSound : public SaverForms {

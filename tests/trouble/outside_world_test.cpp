@@ -17,13 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 std::vector<std::string> Saver(std::vector<std::string> more) {
     std::vector<std::string> args = {"--headless", "--screen=640x480", "--seed=3"};
     args.insert(args.end(), more.begin(), more.end());

@@ -14,12 +14,7 @@ TEST(NoAudioDevice, TheSaverRunsSilently) {
     if (!display || !*display) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     RunDir dir;
     std::string trace = (dir.path / "trace.jsonl").string();
-    auto log = [&] {
-        std::ifstream in(trace);
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    };
+    auto log = [&] { return Slurp(trace); };
     // A driver that does not exist: no device can be opened. The run goes on
     // until the flight has come after the take-off, however slowly a busy
     // machine gets there; then it is stopped as a screen saver framework

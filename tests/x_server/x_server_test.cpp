@@ -20,14 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-std::string Slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-
 std::vector<std::pair<std::string, std::string>> OnDisplay(const std::string& display) {
     return {{"DISPLAY", display}};
 }

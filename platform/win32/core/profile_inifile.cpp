@@ -62,8 +62,7 @@ void TMemIniFile::WriteString(const std::string& section, const std::string& key
 // The profile functions write one key at a time; a failure stops there.
 void TMemIniFile::UpdateFile() {
     MakeFoldersFor(path_);
-    std::string keys;
-    for (const Write& w : pending_) keys += (keys.empty() ? "" : ",") + w.key;
+    const std::string keys = PendingKeys();
     for (const Write& w : pending_) {
         if (!WritePrivateProfileStringA(w.section.c_str(), w.key.c_str(), w.value.c_str(), path_.c_str())) {
             const std::string error = "Cannot write " + path_ + ": " + LastErrorText();
@@ -73,11 +72,6 @@ void TMemIniFile::UpdateFile() {
     }
     TraceEvent("settings.write", {F("file", path_), F("keys", keys), F("ok", true)});
     pending_.clear();
-}
-
-void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
-    TMemIniFile::WriteString(section, key, value);
-    UpdateFile();
 }
 
 // The settings live in the Windows directory, as the profile functions keep
