@@ -207,7 +207,8 @@ public:
     std::unique_ptr<TBitmap> CaptureDesktop() override {
         // A framework that blanked the screen first kept a copy of it.
         if (hackWindow_)
-            if (auto saved = x11::CaptureFrameworkScreenshot(hackWindow_)) return FitPicture(*saved, width_, height_);
+            if (auto saved = x11::CaptureFrameworkScreenshot(hackWindow_))
+                return FitPicture(*PartUnderHackWindow(std::move(saved)), width_, height_);
         auto root = x11::CaptureRoot("", &area_);
         if (!root) return FallbackDesktop(width_, height_);
         return FitPicture(*root, width_, height_);
@@ -294,6 +295,16 @@ private:
     std::intptr_t PointIn(Uint32 windowId, int x, int y) const {
         if (const Cover* c = CoverOf(windowId)) return PackPoint(x + c->rect.Left - area_.Left, y + c->rect.Top - area_.Top);
         return PackPoint(x, y);
+    }
+
+    // A framework keeps one copy of the whole screen for all its hacks, one
+    // per monitor: each shows the part under its own window.
+    std::unique_ptr<TBitmap> PartUnderHackWindow(std::unique_ptr<TBitmap> saved) const {
+        TRect where, root;
+        if (!x11::WindowOnRoot(hackWindow_, &where) || !x11::WindowOnRoot(x11::RootWindowId(), &root) ||
+            saved->Width() != root.Width() || saved->Height() != root.Height() || where == root)
+            return saved;
+        return CutPicture(*saved, where);
     }
 
     // The framework's window becomes our screen: forms take its size.
