@@ -177,5 +177,7 @@ bool IsScreenForm(const TForm* form);
 std::unique_ptr<TBitmap> FallbackDesktop(int width, int height);
 // A copy of picture cut or padded (black) to width x height.
 std::unique_ptr<TBitmap> FitPicture(const TBitmap& picture, int width, int height);
+// The part of picture inside part, black where part lies outside it.
+std::unique_ptr<TBitmap> CutPicture(const TBitmap& picture, TRect part);
 
 }  // namespace platform

@@ -101,6 +101,7 @@ std::vector<std::uint8_t> ReadPictureFile(const std::string& path, std::size_t m
 
 void TBitmap::LoadFromBMPData(const std::uint8_t* data, std::size_t size) {
     DecodedPicture pic = CheckAndDecodeBMP(data, size, kMaxPicturePixels);
+    canvas_.WillChange();
     width_ = pic.width;
     height_ = pic.height;
     pixels_ = std::move(pic.pixels);
@@ -129,6 +130,7 @@ void TBitmap::LoadFromFile(const std::string& path, std::size_t maxPixels) {
     try {
         DecodedPicture pic = IsPNG(bytes.data(), bytes.size()) ? DecodePNG(bytes.data(), bytes.size(), maxPixels)
                                                                : CheckAndDecodeBMP(bytes.data(), bytes.size(), maxPixels);
+        canvas_.WillChange();
         width_ = pic.width;
         height_ = pic.height;
         pixels_ = std::move(pic.pixels);

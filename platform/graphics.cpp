@@ -249,6 +249,7 @@ TColor TCanvas::Pixel(int x, int y) const {
 
 void TCanvas::SetPixel(int x, int y, TColor c) {
     if (unsigned(x) >= unsigned(target_->Width()) || unsigned(y) >= unsigned(target_->Height())) return;
+    WillChange();
     target_->ScanLine(y)[x] = Plain(c);
     if (sink_) sink_->MarkDirty(TRect{x, y, x + 1, y + 1});
 }
@@ -256,6 +257,7 @@ void TCanvas::SetPixel(int x, int y, TColor c) {
 void TCanvas::FillRect(const TRect& r) {
     const TRect c = Intersect(r, ClipRect());
     if (c.Empty()) return;
+    WillChange();
     const TColor color = Plain(Brush.Color);
     for (int y = c.Top; y < c.Bottom; ++y) FillRow(target_->ScanLine(y) + c.Left, std::size_t(c.Width()), color);
     if (sink_) sink_->MarkDirty(c);
@@ -264,6 +266,7 @@ void TCanvas::FillRect(const TRect& r) {
 void TCanvas::Polygon(const TPoint* pts, int count) {
     if (count < 0 || (count > 0 && !pts)) throw EGraphicError("Polygon: no corner points");
     if (count < 2) return;
+    WillChange();
     const int w = target_->Width(), h = target_->Height();
 
     long long minX = pts[0].x, maxX = pts[0].x, minY = pts[0].y, maxY = pts[0].y;
@@ -345,6 +348,7 @@ void TCanvas::MoveTo(int x, int y) { penPos_ = TPoint{x, y}; }
 void TCanvas::LineTo(int x, int y) {
     const TPoint from = penPos_;
     penPos_ = TPoint{x, y};
+    WillChange();
     DrawLine(target_, from.x, from.y, x, y, Plain(Pen.Color));
     if (sink_) {
         const int w = target_->Width(), h = target_->Height();
@@ -361,6 +365,11 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas* src, const TRect& srcRect) {
     const long long w = std::min<long long>((long long)dest.Right - dest.Left, (long long)srcRect.Right - srcRect.Left);
     const long long h = std::min<long long>((long long)dest.Bottom - dest.Top, (long long)srcRect.Bottom - srcRect.Top);
     if (w <= 0 || h <= 0) return;
+    {
+        long long dx = dest.Left, dy = dest.Top, sx = srcRect.Left, sy = srcRect.Top, cw = w, ch = h;
+        if (!ClipBlock(target_, dx, dy, src->Target(), sx, sy, cw, ch)) return;  // lands off a canvas
+    }
+    WillChange();
     if (ReportsOnlyChanges(src->Target(), w, h)) {
         BlitReportingChanges(target_, dest.Left, dest.Top, src->Target(), srcRect.Left, srcRect.Top, w, h, sink_);
         return;
@@ -371,6 +380,11 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas* src, const TRect& srcRect) {
 
 void TCanvas::Draw(int x, int y, const TBitmap* bmp) {
     if (!bmp) throw EGraphicError("Draw: no bitmap");
+    {
+        long long dx = x, dy = y, sx = 0, sy = 0, w = bmp->Width(), h = bmp->Height();
+        if (!ClipBlock(target_, dx, dy, bmp, sx, sy, w, h)) return;  // lands off the canvas
+    }
+    WillChange();
     if (ReportsOnlyChanges(bmp, bmp->Width(), bmp->Height())) {
         BlitReportingChanges(target_, x, y, bmp, 0, 0, bmp->Width(), bmp->Height(), sink_);
         return;
@@ -402,6 +416,7 @@ TBitmap::TBitmap(int width, int height, TColor fill) : canvas_(this) {
 void TBitmap::SetSize(int width, int height) {
     CheckSize(width, height);
     if (width == width_ && height == height_) return;
+    canvas_.WillChange();
     std::vector<TColor> next(std::size_t(width) * std::size_t(height), clWhite);
     const int keepW = std::min(width, width_), keepH = std::min(height, height_);
     for (int y = 0; y < keepH; ++y)
@@ -414,6 +429,7 @@ void TBitmap::SetSize(int width, int height) {
 
 void TBitmap::Assign(const TBitmap& other) {
     if (&other == this) return;
+    canvas_.WillChange();
     pixels_ = other.pixels_;
     width_ = other.width_;
     height_ = other.height_;

@@ -28,6 +28,17 @@ public:
     virtual void MarkDirty(const TRect& r) = 0;
 };
 
+class TCanvas;
+
+// Told once, just before the next change to a canvas it watches, while the
+// canvas still holds what it held: its owner can take a copy of a picture
+// that it has let the canvas keep alone (copy on write).
+class ChangeWatch {
+public:
+    virtual ~ChangeWatch() = default;
+    virtual void BeforeChange(TCanvas* canvas) = 0;
+};
+
 class TCanvas {
 public:
     explicit TCanvas(TBitmap* target);
@@ -59,12 +70,23 @@ public:
     TBitmap* Target() const { return target_; }
     void SetDirtySink(DirtySink* sink) { sink_ = sink; }
     void Changed(const TRect& r);  // reports a change made through raw rows
+    // Tells watch before the next change (then forgets it; nullptr stops
+    // watching). A drawing operation that reaches the canvas, a resize and
+    // Assign are changes; a writer of raw rows calls WillChange first.
+    void WatchNextChange(ChangeWatch* watch) { watch_ = watch; }
+    void WillChange() {
+        if (!watch_) return;
+        ChangeWatch* watch = watch_;
+        watch_ = nullptr;
+        watch->BeforeChange(this);
+    }
 
 private:
     // A copy of w x h pixels from src reports only the pixels it changed.
     bool ReportsOnlyChanges(const TBitmap* src, long long w, long long h) const;
     TBitmap* target_;
     DirtySink* sink_ = nullptr;
+    ChangeWatch* watch_ = nullptr;
     TPoint penPos_{};
 };
 

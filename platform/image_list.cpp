@@ -91,6 +91,7 @@ void TImageList::Draw(TCanvas* canvas, int x, int y, int index) const {
     const long long right = std::min<long long>(target->Width(), (long long)x + Width);
     const long long bottom = std::min<long long>(target->Height(), (long long)y + Height);
     if (left >= right || top >= bottom) return;
+    canvas->WillChange();
     for (long long ty = top; ty < bottom; ++ty) {
         const std::size_t srcRow = std::size_t(ty - y) * Width;
         const TColor* src = cell.pixels.data() + srcRow;

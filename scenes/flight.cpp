@@ -92,8 +92,33 @@ BackgroundStyle SceneStyle()
 
 BackgroundTarget TForm1::FlightTarget()
 {
-    return {Canvas(), Image1->Canvas(), Image1->Width, Image1->Height, BG->Canvas(), Screen->Width(),
+    // While the form holds the Solid Vortex's picture, the tunnel goes onto the form itself.
+    TCanvas* composition = pictureOnForm_.held ? Canvas() : BG->Canvas();
+    return {Canvas(), Image1->Canvas(), Image1->Width, Image1->Height, composition, Screen->Width(),
             Screen->Height()};
+}
+
+void TForm1::PictureOnForm::BeforeChange(TCanvas* canvas)
+{
+    held = false;
+    form->BG->Canvas()->CopyRect(canvas->ClipRect(), canvas, canvas->ClipRect());
+}
+
+// The frame box goes into the picture, and the picture onto the form.
+void TForm1::PresentSolidFrame(const TRect& used)
+{
+    TCanvas* frame = Image1->Canvas();
+    if (pictureOnForm_.held) {
+        Canvas()->CopyRect(flight.FlightRect, frame, used);
+        ClearBeyondBuffer(Canvas(), flight.FlightRect, Image1->Picture());
+    } else {
+        BG->Canvas()->CopyRect(flight.FlightRect, frame, used);
+        ClearBeyondBuffer(BG->Canvas(), flight.FlightRect, Image1->Picture());
+        Canvas()->CopyRect(ClientRect(), BG->Canvas(), ClientRect());
+        const TBitmap* bg = BG->Picture();
+        pictureOnForm_.held = bg->Width() == ClientWidth() && bg->Height() == ClientHeight();
+    }
+    Canvas()->WatchNextChange(pictureOnForm_.held ? &pictureOnForm_ : nullptr);
 }
 
 void DrawShipFace(const Renderer& render, Face& face, TCanvas* canvas, std::int32_t threshold)
@@ -303,6 +328,8 @@ void TForm1::Timer1Timer()
     flight.FlightRect = Rect(left, top, left + Image1->Width, top + Image1->Height);
     FitFrameBuffer(Image1, flight.FlightRect, ClientWidth(), ClientHeight());
 
+    // The Solid Vortex's own drawing on the form is no change to its picture.
+    if (ConfigFrm->Values.SceneBackground == 3) Canvas()->WatchNextChange(nullptr);
     if (flight.Cruising || ConfigFrm->Values.SceneBackground == 3) DrawBackground(this);
     for (Face* face : FaceList) DrawShipFace(R, *face, frame, -1);
     if (!flight.Cruising && ConfigFrm->Values.SceneBackground != 3) DrawBackground(this);
@@ -312,9 +339,7 @@ void TForm1::Timer1Timer()
 
     const TRect used = Rect(0, 0, Image1->Width, Image1->Height);
     if (ConfigFrm->Values.SceneBackground == 3) {
-        BG->Canvas()->CopyRect(flight.FlightRect, frame, used);
-        ClearBeyondBuffer(BG->Canvas(), flight.FlightRect, Image1->Picture());
-        Canvas()->CopyRect(ClientRect(), BG->Canvas(), ClientRect());
+        PresentSolidFrame(used);
     } else {
         Canvas()->CopyRect(flight.FlightRect, frame, used);
         ClearBeyondBuffer(Canvas(), flight.FlightRect, Image1->Picture());

@@ -47,11 +47,13 @@ TForm1::TForm1() : TForm("Form1"), Render(Form2 ? Form2->Render : std::make_shar
     OnResize = [this] { FormResize(); };
     MediaPlayer1->OnNotify = [this] { MediaPlayer1Notify(); };
     Timer1->OnTimer = [this] { Timer1Timer(); };
+    pictureOnForm_.form = this;
     Timer2->OnTimer = [this] { Timer2Timer(); };
 }
 
 TForm1::~TForm1()
 {
+    Canvas()->WatchNextChange(nullptr);
     if (ConfigFrm && ConfigFrm->MusicPlayer == MediaPlayer1.get()) ConfigFrm->MusicPlayer = nullptr;
     if (Form1 == this) Form1 = nullptr;
 }

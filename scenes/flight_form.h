@@ -83,6 +83,19 @@ private:
     };
     DrawnArea frameDrawn_;
     void ClearFrameBuffer();
+
+    // The Solid Vortex's picture is BG's, shown whole on the form every
+    // frame. Once the form holds all of it (same size), the tunnel is drawn
+    // straight onto the form and BG is left behind; before anything else
+    // changes the form (a repaint, a resize, another scene), the picture is
+    // copied back into BG, so the next frame finds BG as it would have been.
+    struct PictureOnForm : ChangeWatch {
+        TForm1* form = nullptr;
+        bool held = false;  // the form holds the picture, BG is behind
+        void BeforeChange(TCanvas* canvas) override;
+    };
+    PictureOnForm pictureOnForm_;
+    void PresentSolidFrame(const TRect& used);
 };
 
 extern TForm1* Form1;

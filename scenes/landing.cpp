@@ -176,6 +176,8 @@ bool Dematerialise(TForm2* f) {
     const bool slow = L.FadeCountdown < 0 && (M.MonsterKind >= 2 || M.CompanionScene);
     f->Timer2->Interval = slow ? 75 : 1;
     if (!FadeShipAway(f, L.ShipX, L.ShipY, L.FadeCountdown, L.LandingVolume, 3)) {
+        // How far the visitor still was from the ship (0 or less: they met).
+        TraceEvent("landing.end", {F("gap", M.MonsterRect.Left - (L.ShipX + 167)), F("shot", M.MonsterHit)});
         Form1->Show();
         f->Timer2->Enabled = false;
         f->Render->stars.StarsReset = true;

@@ -170,6 +170,7 @@ void PixelFadeStep(TImage* image, Cutout& current, const Cutout& target, int n) 
     const int w = std::min(kCutoutWidth, bmp->Width()), h = std::min(kCutoutHeight, bmp->Height());
     // Each channel closes 1/n of its own distance, truncated toward zero.
     auto step = [n](int cur, int tgt) { return cur + (tgt - cur) / n; };
+    bmp->Canvas()->WillChange();
     for (int c = 0; c < kCutoutWidth; ++c)
         for (int r = 0; r < kCutoutHeight; ++r) {
             const TColor cur = current[c][r], tgt = target[c][r];

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "media/sound.h"
+#include "platform/runtime.h"
 #include "scenes/landing_form.h"
 #include "scenes/landing_state.h"
 #include "scenes/sprites.h"
@@ -102,6 +103,9 @@ void MonsterStep() {
         }
         if (IsRobot()) M.MonsterFrame = 0;
         DrawMonsterFrame();
+        // This advance brought the visitor to the ship: the two meet.
+        if (L.ShipX + 167 >= M.MonsterRect.Left)
+            TraceEvent("landing.meeting", {F("visitor", M.MonsterKind), F("x", M.MonsterRect.Left)});
         return;
     }
     // Arrived: robots stay as last drawn, walkers stand.

@@ -101,13 +101,35 @@ void CheckSceneOrder(const std::vector<Event>& events) {
         EXPECT_EQ(shows[i], i % 2 == 0 ? "\"Form2\"" : "\"Form1\"") << "show " << i;
 }
 
+// Each landing that runs to its end says how far the visitor still was; it
+// met the ship (traced once, when it got there) exactly when nothing is left.
+void CheckMeetings(const std::vector<Event>& events, int& meetings) {
+    bool inLanding = false;
+    int met = 0;
+    for (const Event& e : events) {
+        if (e.ev == "\"scene.landing\"") {
+            EXPECT_FALSE(inLanding) << "a landing without an end before " << e.t;
+            inLanding = true;
+            met = 0;
+        } else if (e.ev == "\"landing.meeting\"") {
+            EXPECT_TRUE(inLanding) << e.line;
+            ++met;
+        } else if (e.ev == "\"landing.end\"") {
+            ASSERT_TRUE(inLanding) << e.line;
+            inLanding = false;
+            EXPECT_EQ(met, std::stoi(e.Get("gap")) <= 0 ? 1 : 0) << e.line;
+            meetings += met;
+        }
+    }
+}
+
 TEST(SaverRun, CyclesThroughEveryScene) {
     const unsigned seeds[] = {1, 2, 3, 4, 5, 6};
     std::vector<std::unique_ptr<SaverRun>> runs;
     for (unsigned seed : seeds) runs.push_back(std::make_unique<SaverRun>(seed));
 
     std::set<std::string> backgrounds, visitors, heroes, companions;
-    int rooms = 0;
+    int rooms = 0, meetings = 0;
     for (std::size_t i = 0; i < runs.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "seed " << seeds[i]);
         SaverRun& run = *runs[i];
@@ -130,6 +152,7 @@ TEST(SaverRun, CyclesThroughEveryScene) {
         }
         EXPECT_TRUE(closed.count("\"Form1\"") && closed.count("\"Form2\""));
         EXPECT_TRUE(flagCleared);
+        CheckMeetings(events, meetings);
         for (const Event& e : events) {
             if (e.ev == "\"scene.flight-end\"") backgrounds.insert(e.Get("background"));
             if (e.ev == "\"scene.landing\"") {
@@ -146,6 +169,7 @@ TEST(SaverRun, CyclesThroughEveryScene) {
     EXPECT_EQ(heroes, (std::set<std::string>{"1", "2"}));
     EXPECT_EQ(companions, (std::set<std::string>{"false", "true"}));
     EXPECT_GT(rooms, 0);
+    EXPECT_GT(meetings, 0);
 }
 
 }  // namespace

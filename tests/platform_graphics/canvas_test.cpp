@@ -302,6 +302,63 @@ TEST(CanvasDirtySink, DrawReportsOnlyTheChangedPart) {
     EXPECT_TRUE(sink.rects.empty());
 }
 
+// A watcher hears once, before the change, while the canvas still holds
+// its old pixels, whatever changes it; a read or an operation that lands
+// off the canvas is no change.
+TEST(CanvasChangeWatch, TellsOnceBeforeAnyChange) {
+    constexpr TColor kGreen = RGB(0, 128, 0), kYellow = RGB(255, 255, 0);
+    struct Watch : ChangeWatch {
+        int calls = 0;
+        TColor seen = 0;
+        void BeforeChange(TCanvas* canvas) override {
+            ++calls;
+            seen = canvas->Pixel(3, 4);
+        }
+    };
+    struct Op {
+        const char* what;
+        void (*run)(TCanvas*, TBitmap* other);
+        bool changes;
+    } ops[] = {
+        {"SetPixel", [](TCanvas* c, TBitmap*) { c->SetPixel(3, 4, clRed); }, true},
+        {"FillRect", [](TCanvas* c, TBitmap*) { c->FillRect(Rect(-5, 2, 4, 30)); }, true},
+        {"Polygon", [](TCanvas* c, TBitmap*) {
+             const TPoint q[] = {{2, -3}, {14, 5}, {9, 13}, {-4, 6}};
+             c->Polygon(q);
+         }, true},
+        {"LineTo", [](TCanvas* c, TBitmap*) { c->MoveTo(11, 1); c->LineTo(-3, 9); }, true},
+        {"CopyRect", [](TCanvas* c, TBitmap* o) { c->CopyRect(Rect(0, 0, 12, 10), o->Canvas(), Rect(0, 0, 12, 10)); }, true},
+        {"Draw", [](TCanvas* c, TBitmap* o) { c->Draw(-3, 2, o); }, true},
+        {"SetSize", [](TCanvas* c, TBitmap*) { c->Target()->SetSize(5, 5); }, true},
+        {"Assign", [](TCanvas* c, TBitmap* o) { c->Target()->Assign(*o); }, true},
+        {"image list", [](TCanvas* c, TBitmap* o) {
+             TImageList list(8, 8);
+             list.AddMasked(o, clBlack);
+             list.Draw(c, 0, 0, 0);
+         }, true},
+        {"reads and copies from it", [](TCanvas* c, TBitmap* o) {
+             c->Pixel(3, 4);
+             o->Canvas()->CopyRect(Rect(0, 0, 8, 8), c, Rect(0, 0, 8, 8));
+         }, false},
+        {"off the canvas", [](TCanvas* c, TBitmap* o) {
+             c->SetPixel(-1, 4, clRed);
+             c->FillRect(Rect(20, 0, 30, 5));
+             c->CopyRect(Rect(40, 40, 48, 48), o->Canvas(), Rect(0, 0, 8, 8));
+         }, false},
+    };
+    for (const auto& op : ops) {
+        TBitmap bmp(12, 10, kGreen), other(8, 8, clBlue);
+        bmp.Canvas()->Brush.Color = clRed;
+        Watch watch;
+        bmp.Canvas()->WatchNextChange(&watch);
+        op.run(bmp.Canvas(), &other);
+        EXPECT_EQ(watch.calls, op.changes ? 1 : 0) << op.what;
+        bmp.Canvas()->SetPixel(3, 4, kYellow);  // once told, no second call
+        EXPECT_EQ(watch.calls, 1) << op.what;
+        EXPECT_EQ(watch.seen, kGreen) << op.what;
+    }
+}
+
 TEST(BitmapSize, SetSizeKeepsWhatFitsAndWhitensTheRest) {
     TBitmap bmp;
     Paint(bmp, {"ab", "cd"});

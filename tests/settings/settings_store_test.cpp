@@ -208,6 +208,8 @@ TEST_F(ConfigTest, FilesWithAndWithoutTheNewKeysSaveAsBefore) {
         {common + "PixelSize=3\r\nDesktopPicture=/pics/quiet.png\r\n[Other]\r\nX=1\r\n",
          common + "PixelSize=3\r\nDesktopPicture=/pics/quiet.png\r\n[Other]\r\nX=1\r\n"},
         {common + "Unknown=yes\r\npixelsize = 2 \r\n", common + "Unknown=yes\r\npixelsize=2\r\nDesktopPicture=\r\n"},
+        // Out of range: automatic, saved as such in its own line.
+        {common + "PixelSize=9\r\nDesktopPicture=/p.bmp\r\n", common + "PixelSize=0\r\nDesktopPicture=/p.bmp\r\n"},
     };
     for (const Case& c : cases) {
         Load(c.before.c_str());
