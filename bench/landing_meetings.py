@@ -11,7 +11,10 @@ starts ("scene.landing"), when the visitor reaches the ship
                             [--seeds=30] [--build=build] [--all]
 
 Pixel size 0 is the automatic scale. With --all every landing of each run
-counts, not only the first.
+counts, not only the first. "reach" is how far a visitor walks in a whole
+landing (median, scene pixels, over the landings where it never got there):
+it does not depend on the screen, while the way it has to go grows with the
+scene's width.
 """
 import argparse
 import concurrent.futures
@@ -25,7 +28,7 @@ RUN_MS = 400000  # long enough for a first landing whatever the seed
 
 
 def landings(build, size, pixel_size, seed, workdir):
-    """[(visitor kind, companion, met, gap)] for each landing of one run."""
+    """[(visitor kind, companion, met, gap, ship x)] for each landing of one run."""
     trace = os.path.join(workdir, f"trace-{size}-{pixel_size}-{seed}.jsonl")
     # No settings file (the defaults), and a runtime folder of its own so the
     # single-instance guard lets the parallel runs be.
@@ -40,11 +43,11 @@ def landings(build, size, pixel_size, seed, workdir):
         for line in f:
             e = json.loads(line)
             if e["ev"] == "scene.landing":
-                current = {"visitor": e["visitor"], "companion": e["companion"], "met": False}
+                current = {"visitor": e["visitor"], "companion": e["companion"], "met": False, "x": e["x"]}
             elif e["ev"] == "landing.meeting" and current:
                 current["met"] = True
             elif e["ev"] == "landing.end" and current:
-                out.append((current["visitor"], current["companion"], current["met"], e["gap"]))
+                out.append((current["visitor"], current["companion"], current["met"], e["gap"], current["x"]))
                 current = None
     return out
 
@@ -65,8 +68,12 @@ def main():
         results = {key: job.result() for key, job in jobs.items()}
 
     print(f"screen {args.size}, seeds 1..{args.seeds}, {'every landing' if args.all else 'first landing'} of each run")
-    print(f"{'pixel size':>12} {'landings':>9} {'meetings':>9} {'rate':>6} {'median gap':>11}  visitors met/landed by kind 0 1 2 3")
+    print(f"{'pixel size':>12} {'landings':>9} {'meetings':>9} {'rate':>6} {'median gap':>11} "
+          f"{'reach robot':>12} {'reach walker':>13}  met/landed by visitor kind 0 1 2 3")
+    width, height = (int(v) for v in args.size.split("x"))
     for p in sizes:
+        scale = p or max(1, height // 540)
+        logical = width // scale
         rows = []
         for s in seeds:
             run = results[(p, s)]
@@ -79,9 +86,14 @@ def main():
         median = gaps[len(gaps) // 2] if gaps else 0
         by_kind = " ".join(f"{sum(1 for r in rows if r[0] == k and r[2])}/{sum(1 for r in rows if r[0] == k)}"
                            for k in range(4))
+        # How far a visitor walks in a whole landing (scene pixels): known from
+        # the landings where it did not get to the ship and was not shot.
+        def reach(kinds):
+            walked = sorted(logical - r[4] - 167 - r[3] for r in rows if r[0] in kinds and not r[2] and not r[1])
+            return walked[len(walked) // 2] if walked else "-"
         label = "auto" if p == 0 else str(p)
         rate = met / len(rows) if rows else 0.0
-        print(f"{label:>12} {len(rows):>9} {met:>9} {rate:>6.0%} {median:>11}  {by_kind}")
+        print(f"{label:>12} {len(rows):>9} {met:>9} {rate:>6.0%} {median:>11} {reach((0, 1)):>12} {reach((2, 3)):>13}  {by_kind}")
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@
 #include "platform/dirty_region.h"
 #include "platform/forms.h"
 #include "platform/loop.h"
+#include "platform/pixel_scale.h"
 #include "platform/runtime.h"
 
 namespace {
@@ -21,16 +22,26 @@ struct FullScreen : TForm {
     }
 };
 
-// One shown output window for all present benchmarks.
+// One shown output window for the present benchmarks, at the pixel size
+// the benchmark's argument names (0: automatic, as a user runs it).
 TForm* OutputForm(benchmark::State& state) {
     static TForm* form = nullptr;
-    if (form) return form;
+    static int formPixelSize = -1;
+    const int pixelSize = int(state.range(0));
+    if (form && formPixelSize == pixelSize) return form;
+    if (form) {
+        Application->Reset();
+        StopPlatform();
+        form = nullptr;
+    }
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("needs a display");
         return nullptr;
     }
     try {
-        StartPlatform(RunOptions{});
+        RunOptions options;
+        options.pixelSize = pixelSize;
+        StartPlatform(options);
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
         return nullptr;
@@ -40,11 +51,13 @@ TForm* OutputForm(benchmark::State& state) {
     f->Show();
     platform::PresentChanges();
     form = f;
+    formPixelSize = pixelSize;
     return form;
 }
 
 void Label(benchmark::State& state, TForm* form) {
-    state.SetLabel(std::to_string(form->ClientWidth()) + "x" + std::to_string(form->ClientHeight()));
+    state.SetLabel(std::to_string(form->ClientWidth()) + "x" + std::to_string(form->ClientHeight()) + " s" +
+                   std::to_string(platform::PixelScale()));
 }
 
 void BM_PresentWholeFrame(benchmark::State& state) {
@@ -60,7 +73,7 @@ void BM_PresentWholeFrame(benchmark::State& state) {
     }
     Label(state, form);
 }
-BENCHMARK(BM_PresentWholeFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PresentWholeFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_PresentChangedBox(benchmark::State& state) {
     TForm* form = OutputForm(state);
@@ -75,7 +88,7 @@ void BM_PresentChangedBox(benchmark::State& state) {
     }
     Label(state, form);
 }
-BENCHMARK(BM_PresentChangedBox)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PresentChangedBox)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // A starfield frame: every star erased and drawn again, plus the ship's box.
 void BM_PresentScatteredPixelsAndBox(benchmark::State& state) {
@@ -99,7 +112,7 @@ void BM_PresentScatteredPixelsAndBox(benchmark::State& state) {
     }
     Label(state, form);
 }
-BENCHMARK(BM_PresentScatteredPixelsAndBox)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PresentScatteredPixelsAndBox)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The merging alone, without a display.
 void BM_DirtyRegionScatteredPixels(benchmark::State& state) {

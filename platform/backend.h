@@ -55,6 +55,10 @@ public:
 
     virtual int ScreenWidth() = 0;
     virtual int ScreenHeight() = 0;
+    // False when the backend shows a form's pixels one to one, leaving any
+    // enlargement to the system (as one does for a program that knows
+    // nothing of DPI): the scenes then keep the screen's own size.
+    virtual bool EnlargesScenes() const { return true; }
     virtual bool GetCursorPos(TPoint* p) = 0;
     virtual bool SetCursorPos(int x, int y) = 0;
     virtual void SetCursorVisible(bool visible) = 0;
@@ -177,5 +181,7 @@ bool IsScreenForm(const TForm* form);
 std::unique_ptr<TBitmap> FallbackDesktop(int width, int height);
 // A copy of picture cut or padded (black) to width x height.
 std::unique_ptr<TBitmap> FitPicture(const TBitmap& picture, int width, int height);
+// The part of picture inside part, black where part lies outside it.
+std::unique_ptr<TBitmap> CutPicture(const TBitmap& picture, TRect part);
 
 }  // namespace platform

@@ -29,4 +29,12 @@ std::unique_ptr<TBitmap> FitPicture(const TBitmap& picture, int width, int heigh
     return bmp;
 }
 
+std::unique_ptr<TBitmap> CutPicture(const TBitmap& picture, TRect part) {
+    auto bmp = std::make_unique<TBitmap>(std::max(part.Width(), 0), std::max(part.Height(), 0), clBlack);
+    const int left = std::max(part.Left, 0), right = std::min(part.Right, picture.Width());
+    for (int y = std::max(part.Top, 0); y < std::min(part.Bottom, picture.Height()) && left < right; ++y)
+        std::copy(picture.ScanLine(y) + left, picture.ScanLine(y) + right, bmp->ScanLine(y - part.Top) + (left - part.Left));
+    return bmp;
+}
+
 }  // namespace platform

@@ -42,6 +42,7 @@ int PixelScaleFor(int width, int height) {
 
 int PixelScale() {
     Backend& backend = CurrentBackend();
+    if (!backend.EnlargesScenes()) return 1;
     return PixelScaleFor(backend.ScreenWidth(), backend.ScreenHeight());
 }
 

@@ -1,7 +1,8 @@
 // The real backend: one borderless output window over the primary monitor
 // (on one monitor: the whole screen, at (0, 0)) showing the top visible
-// screen form, presented through the window surface with only the changed
-// rectangles; a black cover over every other monitor; SDL input as window
+// screen form, presented with only the changed rectangles: through an image
+// shared with the X server, all of a frame in one request, or else through
+// SDL's window surface; a black cover over every other monitor; SDL input as window
 // messages; timers on SDL's millisecond clock.
 #include <SDL.h>
 
@@ -14,11 +15,13 @@
 
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/keys.h"
+#include "platform/sdl/x11_window.h"
 #include "platform/monitor_layout.h"
 #include "platform/pixel_scale.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/monitors.h"
 #include "platform/x11/root_capture.h"
+#include "platform/x11/shm_output.h"
 
 namespace platform {
 
@@ -79,6 +82,7 @@ public:
     }
 
     ~SdlBackend() override {
+        shm_.reset();  // before its connection goes
         DropCovers();
         if (window_) SDL_DestroyWindow(window_);  // a foreign window stays
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -135,11 +139,23 @@ public:
             shownHandle_ = top->Handle();
             whole = true;
         }
-        SDL_Surface* surface = SDL_GetWindowSurface(window_);
-        if (!surface) return;
+        if (OpenSharedOutput()) whole = true;
+        WindowPixels target;
+        SDL_Surface* surface = nullptr;
+        if (shm_) {
+            target = WindowPixels{shm_->Pixels(), shm_->Pitch(), shm_->Width(), shm_->Height(), shm_->RedHigh()};
+        } else {
+            surface = SDL_GetWindowSurface(window_);
+            if (!surface) return;
+            target = TargetOf(surface);
+        }
         const TBitmap* bmp = top->Surface();
         if (int s = PixelScale(); s > 1) {
-            PresentScaled(top, rects, whole, surface, s);
+            if (target.pixels) PresentScaled(top, rects, whole, target, s);
+            return;
+        }
+        if (target.pixels) {
+            PresentPlain(bmp, rects, whole, target);
             return;
         }
         if (whole) {
@@ -191,7 +207,8 @@ public:
     std::unique_ptr<TBitmap> CaptureDesktop() override {
         // A framework that blanked the screen first kept a copy of it.
         if (hackWindow_)
-            if (auto saved = x11::CaptureFrameworkScreenshot(hackWindow_)) return FitPicture(*saved, width_, height_);
+            if (auto saved = x11::CaptureFrameworkScreenshot(hackWindow_))
+                return FitPicture(*PartUnderHackWindow(std::move(saved)), width_, height_);
         auto root = x11::CaptureRoot("", &area_);
         if (!root) return FallbackDesktop(width_, height_);
         return FitPicture(*root, width_, height_);
@@ -280,6 +297,16 @@ private:
         return PackPoint(x, y);
     }
 
+    // A framework keeps one copy of the whole screen for all its hacks, one
+    // per monitor: each shows the part under its own window.
+    std::unique_ptr<TBitmap> PartUnderHackWindow(std::unique_ptr<TBitmap> saved) const {
+        TRect where, root;
+        if (!x11::WindowOnRoot(hackWindow_, &where) || !x11::WindowOnRoot(x11::RootWindowId(), &root) ||
+            saved->Width() != root.Width() || saved->Height() != root.Height() || where == root)
+            return saved;
+        return CutPicture(*saved, where);
+    }
+
     // The framework's window becomes our screen: forms take its size.
     bool AdoptHackWindow() {
         window_ = SDL_CreateWindowFrom(reinterpret_cast<const void*>(std::uintptr_t(hackWindow_)));
@@ -294,6 +321,8 @@ private:
         nextSizeCheck_ = now + kSizeCheckMs;
         int w = 0, h = 0;
         if (!x11::WindowSize(hackWindow_, &w, &h) || (w == width_ && h == height_) || w <= 0 || h <= 0) return;
+        shm_.reset();
+        shmTried_ = false;
         if (window_) SDL_DestroyWindow(window_);
         window_ = nullptr;
         if (!AdoptHackWindow()) {
@@ -351,32 +380,98 @@ private:
         return Bounds(bounds.x, bounds.y, bounds.w, bounds.h);
     }
 
-    // A scaled screen: each logical rectangle becomes an s times larger one,
-    // written in one pass with the sharp desktop where the form shows it.
-    void PresentScaled(TForm* top, const std::vector<TRect>& rects, bool whole, SDL_Surface* surface, int s) {
-        const TBitmap* bmp = top->Surface();
+    // Where a frame's pixels are written: 32-bit words, 0x00RRGGBB when swap
+    // (ours are 0x00BBGGRR). No pixels: a surface of another format.
+    struct WindowPixels {
+        Uint32* pixels = nullptr;
+        std::size_t pitch = 0;  // in pixels
+        int w = 0, h = 0;
+        bool swap = false;
+    };
+    static WindowPixels TargetOf(SDL_Surface* surface) {
         const Uint32 format = surface->format->format;
-        const bool swap = !(format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888);
-        const SharpDesktop sharp = SharpDesktopOf(top, s);
-        auto* pixels = static_cast<Uint32*>(surface->pixels);
-        const std::size_t pitch = std::size_t(surface->pitch) / 4;
-        // Logical rectangles that fit on the surface once enlarged.
-        const int w = std::min(bmp->Width(), surface->w / s), h = std::min(bmp->Height(), surface->h / s);
-        if (whole) {
-            SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-            EnlargeRect(*bmp, Rect(0, 0, w, h), s, sharp, pixels, pitch, swap);
-            SDL_UpdateWindowSurface(window_);
+        const bool swap = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+        if (!swap && format != SDL_PIXELFORMAT_BGR888 && format != SDL_PIXELFORMAT_ABGR8888) return WindowPixels{};
+        return WindowPixels{static_cast<Uint32*>(surface->pixels), std::size_t(surface->pitch) / 4, surface->w, surface->h,
+                      swap};
+    }
+
+    // Our own image shared with the X server, once per window and size;
+    // true when a new one was made (it holds nothing yet). Without one (a
+    // remote display, an odd visual) SDL's window surface does the work.
+    bool OpenSharedOutput() {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        if (shmTried_ && (!shm_ || (shm_->Width() == w && shm_->Height() == h))) return false;
+        shmTried_ = true;
+        shm_.reset();
+        void* display = nullptr;
+        unsigned long xid = 0;
+        if (sdl::X11WindowOf(window_, &display, &xid)) shm_ = x11::ShmOutput::Open(display, xid, w, h);
+        TraceEvent("present.output", {F("path", shm_ ? "shared image" : "window surface"), F("width", w), F("height", h)});
+        return shm_ != nullptr;
+    }
+
+    // Sends what the rectangles cover (in window pixels), or the whole window.
+    void SendWhole() {
+        if (shm_) shm_->SendAll();
+        else SDL_UpdateWindowSurface(window_);
+    }
+    void SendRects() {
+        if (sendRects_.empty()) return;
+        if (!shm_) {
+            SDL_UpdateWindowSurfaceRects(window_, sendRects_.data(), int(sendRects_.size()));
             return;
         }
-        sdlRects_.clear();
+        shmRects_.clear();
+        for (const SDL_Rect& r : sendRects_) shmRects_.push_back(x11::ShmOutput::Rect{r.x, r.y, r.w, r.h});
+        shm_->Send(shmRects_.data(), int(shmRects_.size()));
+    }
+    static void Clear(const WindowPixels& target) {
+        for (int y = 0; y < target.h; ++y) std::fill_n(target.pixels + std::size_t(y) * target.pitch, target.w, 0xFF000000u);
+    }
+
+    // The screen at its own resolution: the changed rectangles, copied.
+    void PresentPlain(const TBitmap* bmp, const std::vector<TRect>& rects, bool whole, const WindowPixels& target) {
+        if (whole) {
+            Clear(target);
+            Copy(bmp, target, Rect(0, 0, bmp->Width(), bmp->Height()));
+            SendWhole();
+            return;
+        }
+        sendRects_.clear();
+        for (const TRect& r : rects) {
+            TRect clipped = Rect(std::max(r.Left, 0), std::max(r.Top, 0), std::min({r.Right, bmp->Width(), target.w}),
+                                 std::min({r.Bottom, bmp->Height(), target.h}));
+            if (clipped.Empty()) continue;
+            Copy(bmp, target, clipped);
+            sendRects_.push_back(SDL_Rect{clipped.Left, clipped.Top, clipped.Width(), clipped.Height()});
+        }
+        SendRects();
+    }
+
+    // A scaled screen: each logical rectangle becomes an s times larger one,
+    // written in one pass with the sharp desktop where the form shows it.
+    void PresentScaled(TForm* top, const std::vector<TRect>& rects, bool whole, const WindowPixels& target, int s) {
+        const TBitmap* bmp = top->Surface();
+        const SharpDesktop sharp = SharpDesktopOf(top, s);
+        // Logical rectangles that fit on the surface once enlarged.
+        const int w = std::min(bmp->Width(), target.w / s), h = std::min(bmp->Height(), target.h / s);
+        if (whole) {
+            Clear(target);
+            EnlargeRect(*bmp, Rect(0, 0, w, h), s, sharp, target.pixels, target.pitch, target.swap);
+            SendWhole();
+            return;
+        }
+        sendRects_.clear();
         for (const TRect& r : rects) {
             TRect clipped = Rect(std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, w), std::min(r.Bottom, h));
             if (clipped.Empty()) continue;
-            EnlargeRect(*bmp, clipped, s, sharp, pixels, pitch, swap);
-            sdlRects_.push_back(
+            EnlargeRect(*bmp, clipped, s, sharp, target.pixels, target.pitch, target.swap);
+            sendRects_.push_back(
                 SDL_Rect{clipped.Left * s, clipped.Top * s, clipped.Width() * s, clipped.Height() * s});
         }
-        if (!sdlRects_.empty()) SDL_UpdateWindowSurfaceRects(window_, sdlRects_.data(), int(sdlRects_.size()));
+        SendRects();
     }
 
     // Red and blue change places. Shifts and masks, so that the compiler can
@@ -392,32 +487,28 @@ private:
         }
     }
 
-    // Our pixels are 0x00BBGGRR; most window surfaces are 0x00RRGGBB.
+    // Our pixels are 0x00BBGGRR; most windows take 0x00RRGGBB.
+    static void Copy(const TBitmap* bmp, const WindowPixels& target, const TRect& r) {
+        for (int y = r.Top; y < r.Bottom; ++y) {
+            const TColor* src = bmp->ScanLine(y) + r.Left;
+            Uint32* dst = target.pixels + std::size_t(y) * target.pitch + r.Left;
+            if (target.swap) SwapRedBlue(src, dst, r.Width());
+            else std::memcpy(dst, src, std::size_t(r.Width()) * 4);
+        }
+    }
+    // A window surface of another format: SDL converts.
     static void Copy(const TBitmap* bmp, SDL_Surface* surface, TRect r) {
         r.Right = std::min({r.Right, bmp->Width(), surface->w});
         r.Bottom = std::min({r.Bottom, bmp->Height(), surface->h});
         if (r.Empty()) return;
-        Uint32 format = surface->format->format;
-        if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
-            for (int y = r.Top; y < r.Bottom; ++y) {
-                const TColor* src = bmp->ScanLine(y) + r.Left;
-                auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + std::size_t(y) * surface->pitch) + r.Left;
-                SwapRedBlue(src, dst, r.Width());
-            }
-        } else if (format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888) {
-            for (int y = r.Top; y < r.Bottom; ++y)
-                std::memcpy(static_cast<Uint8*>(surface->pixels) + std::size_t(y) * surface->pitch + r.Left * 4,
-                            bmp->ScanLine(y) + r.Left, std::size_t(r.Width()) * 4);
-        } else {
-            SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(
-                const_cast<TColor*>(bmp->ScanLine(0)), bmp->Width(), bmp->Height(), 32, bmp->Width() * 4,
-                SDL_PIXELFORMAT_XBGR8888);
-            if (!src) return;
-            SDL_Rect area{r.Left, r.Top, r.Width(), r.Height()};
-            SDL_Rect to = area;
-            SDL_BlitSurface(src, &area, surface, &to);
-            SDL_FreeSurface(src);
-        }
+        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<TColor*>(bmp->ScanLine(0)), bmp->Width(),
+                                                              bmp->Height(), 32, bmp->Width() * 4,
+                                                              SDL_PIXELFORMAT_XBGR8888);
+        if (!src) return;
+        SDL_Rect area{r.Left, r.Top, r.Width(), r.Height()};
+        SDL_Rect to = area;
+        SDL_BlitSurface(src, &area, surface, &to);
+        SDL_FreeSurface(src);
     }
 
     HWND Target() const {
@@ -532,7 +623,10 @@ private:
     const TForm* shown_ = nullptr;  // compared only: the form may be gone
     HWND shownHandle_ = 0;
     bool cursorVisible_ = true, noShape_ = false;
-    std::vector<SDL_Rect> sdlRects_;
+    std::vector<SDL_Rect> sdlRects_, sendRects_;
+    std::vector<x11::ShmOutput::Rect> shmRects_;
+    std::unique_ptr<x11::ShmOutput> shm_;
+    bool shmTried_ = false;  // for this window: shm_ is its image or it has none
 };
 
 }  // namespace

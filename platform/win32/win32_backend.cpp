@@ -131,6 +131,9 @@ public:
 
     int ScreenWidth() override { return width_; }
     int ScreenHeight() override { return height_; }
+    // The program declares no DPI awareness, so on a scaled desktop Windows
+    // itself enlarges what we show; the frame goes out one to one.
+    bool EnlargesScenes() const override { return false; }
 
     bool GetCursorPos(TPoint* p) override {
         POINT pt{};

@@ -62,6 +62,14 @@ std::unique_ptr<TBitmap> ReadDrawable(Display* display, Drawable drawable, unsig
     std::unique_ptr<TBitmap> result;
     {
         XImage* image = XGetImage(display, drawable, x0, y0, w, h, AllPlanes, ZPixmap);
+        if (image && !image->red_mask && !image->green_mask && !image->blue_mask) {
+            // A pixmap has no visual, and Xlib leaves the masks empty: its
+            // pixels are those of the screen's own visual.
+            Visual* visual = DefaultVisual(display, DefaultScreen(display));
+            image->red_mask = visual->red_mask;
+            image->green_mask = visual->green_mask;
+            image->blue_mask = visual->blue_mask;
+        }
         if (image) {
             result = std::make_unique<TBitmap>(image->width, image->height, clBlack);
             Channel red(image->red_mask), green(image->green_mask), blue(image->blue_mask);
@@ -162,6 +170,20 @@ bool WindowSize(unsigned long id, int* width, int* height) {
     *width = attributes.width;
     *height = attributes.height;
     return true;
+}
+
+bool WindowOnRoot(unsigned long id, TRect* where) {
+    InstallQuietErrorHandler();
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    XWindowAttributes attributes{};
+    int x = 0, y = 0;
+    Window child = None;
+    bool ok = XGetWindowAttributes(display, Window(id), &attributes) != 0 &&
+              XTranslateCoordinates(display, Window(id), attributes.root, 0, 0, &x, &y, &child);
+    XCloseDisplay(display);
+    if (ok) *where = Bounds(x, y, attributes.width, attributes.height);
+    return ok;
 }
 
 std::unique_ptr<TBitmap> CaptureFrameworkScreenshot(unsigned long window) {

@@ -22,6 +22,8 @@ bool HoldDisplayConnection();
 unsigned long RootWindowId();
 // The size of window id; false when it names no window.
 bool WindowSize(unsigned long id, int* width, int* height);
+// Where window id lies on its root window; false when it names no window.
+bool WindowOnRoot(unsigned long id, TRect* where);
 // The desktop as a screen saver framework saved it before it blanked the
 // screen (a pixmap named by a property on its window or the root); nullptr
 // when there is none.

@@ -54,8 +54,8 @@ start_xvfb 1024x768 || fail "cannot start Xvfb"
 convert -size 1024x768 gradient:'#6f2f8f-#41d9a4' -fill '#f2f2f2' -draw 'rectangle 100,100 500,400' \
     -depth 8 "$OUT/00-desktop.png"
 display -window root "$OUT/00-desktop.png" || true
-# Under Xvfb the framework's own copy of the screen comes out black, so the
-# desktop is given as a picture, as a user may give it too.
+# The desktop is given as a picture, as a user may give it too, so that the
+# frames are compared with a picture known to the test.
 cp "$OUT/00-desktop.png" "$work/desktop.png"
 
 # A home of its own: our hack alone in the list, no locking, no fading.

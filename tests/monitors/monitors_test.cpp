@@ -225,19 +225,28 @@ TEST(OneMonitor, TheShowTakesTheWholeScreenAsBefore) {
 }
 
 // Under a framework each monitor has its own hack, in its own window: the
-// saver draws there, sized to it, and covers no monitor.
-TEST(HackOnOneMonitor, DrawsInItsWindowAndCoversNothing) {
+// saver draws there, sized to it, with the part of the framework's copy of
+// the screen under that window, and covers no monitor.
+TEST(HackOnOneMonitor, DrawsInItsWindowWithTheDesktopUnderIt) {
     if (!HaveXvfb()) GTEST_SKIP() << "needs Xvfb";
     MonitorScreen screen(kPrimaryLeft);
     ASSERT_FALSE(screen.Display().empty()) << "Xvfb did not start";
     ASSERT_TRUE(screen.ok);
-    constexpr std::uint32_t kMagenta = 0x00FF00FF;  // nothing of ours
-    auto window = PlainWindow::Create(screen.Display(), Bounds(1500, 100, 640, 480), kMagenta);
+    const TRect under = Bounds(1500, 100, 640, 480);
+    auto saved = SavedScreen::Create(screen.Display(), {{kPrimaryLeft.monitors[0].rect, kLeftColour},
+                                                        {kPrimaryLeft.monitors[1].rect, kRightColour}});
+    ASSERT_TRUE(saved);
+    auto window = PlainWindow::Create(screen.Display(), under, 0x00FF00FF);
     ASSERT_TRUE(window);
     SaverRun run(screen.Display(), {"--window-id=" + std::to_string(window->Id())});
-    ASSERT_TRUE(WaitFor([&] { return window->Pixel(5, 5) != kMagenta || !run.child->Running(); }))
-        << run.child->Stderr();
+    // The departure shows the desktop: the right monitor's, not the left's.
+    std::uint32_t shown = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        shown = window->Pixel(5, 5);
+        return shown == kRightColour || shown == kLeftColour || !run.child->Running();
+    })) << run.child->Stderr();
     ASSERT_TRUE(run.child->Running()) << run.child->Stderr();
+    EXPECT_EQ(shown, kRightColour);
     EXPECT_NE(run.Log().find(R"("ev":"screen.size","width":640,"height":480)"), std::string::npos);
     EXPECT_TRUE(MappedWindowsNamed(screen.Display(), kTitle).empty());
     run.child->Signal(SIGTERM);

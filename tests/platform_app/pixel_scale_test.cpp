@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "platform/backend.h"
 #include "platform/pixel_scale.h"
 #include "platform/system.h"
 #include "probe_forms.h"
@@ -47,6 +48,43 @@ TEST_F(PixelScaleTest, ScenesSeeTheLogicalScreenAndTheSettingOverridesTheAutomat
         EXPECT_EQ(Screen->Width(), c.wantW) << c.w << "x" << c.h << " stored " << c.stored;
         EXPECT_EQ(Screen->Height(), c.wantH) << c.w << "x" << c.h << " stored " << c.stored;
     }
+}
+
+// A backend that shows a form's pixels one to one, as the Windows one does.
+struct OneToOneBackend : platform::Backend {
+    const char* Name() const override { return "one-to-one"; }
+    std::int64_t Now() override { return 0; }
+    void WaitEvents(std::int64_t) override {}
+    void Wake() override {}
+    void Present(TForm*, const std::vector<TRect>&, bool) override {}
+    int ScreenWidth() override { return 1920; }
+    int ScreenHeight() override { return 1080; }
+    bool EnlargesScenes() const override { return false; }
+    bool GetCursorPos(TPoint*) override { return false; }
+    bool SetCursorPos(int, int) override { return false; }
+    void SetCursorVisible(bool) override {}
+    void SetCursorShape(const void*) override {}
+    void SetScreenSaverRunning(bool) override {}
+    std::unique_ptr<TBitmap> CaptureDesktop() override { return FineDesktop(1920, 1080); }
+    bool HasDisplay() override { return false; }
+};
+
+// Were the scenes to shrink there, they would fill only the top-left corner.
+TEST_F(PixelScaleTest, ABackendThatShowsPixelsOneToOneKeepsTheScreensSize) {
+    platform::BackendEntry entry;
+    entry.name = "one-to-one";
+    entry.createVideo = [](const RunOptions&) -> std::unique_ptr<platform::Backend> {
+        return std::make_unique<OneToOneBackend>();
+    };
+    for (int stored : {0, 2}) {
+        platform::UseStoredScreenSettings(stored, "");
+        platform::InstallBackend(entry, RunOptions{});
+        EXPECT_EQ(PixelScale(), 1) << "stored " << stored;
+        EXPECT_EQ(Screen->Width(), 1920) << "stored " << stored;
+        EXPECT_EQ(Screen->Height(), 1080) << "stored " << stored;
+        EXPECT_EQ(CaptureDesktop()->Width(), 1920) << "stored " << stored;
+    }
+    headless::Start(640, 480);
 }
 
 TEST(PixelSizeOption, TakesZeroToFour) {

@@ -1,5 +1,6 @@
 #include "screen_windows.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -66,10 +67,10 @@ std::vector<TRect> MappedWindowsNamed(const std::string& display, const std::str
     return found;
 }
 
-bool PaintRoot(const std::string& display, const std::vector<std::pair<TRect, std::uint32_t>>& areas,
-               std::uint32_t rest) {
-    Display* d = XOpenDisplay(display.c_str());
-    if (!d) return false;
+namespace {
+
+// The whole screen's size of pixmap, each area filled in its colour, the rest black.
+Pixmap PaintedPixmap(Display* d, const std::vector<std::pair<TRect, std::uint32_t>>& areas, std::uint32_t rest) {
     Window root = DefaultRootWindow(d);
     int screen = DefaultScreen(d);
     unsigned w = unsigned(DisplayWidth(d, screen)), h = unsigned(DisplayHeight(d, screen));
@@ -81,9 +82,47 @@ bool PaintRoot(const std::string& display, const std::vector<std::pair<TRect, st
         XSetForeground(d, gc, ToPixel(colour));
         XFillRectangle(d, pixmap, gc, r.Left, r.Top, unsigned(r.Width()), unsigned(r.Height()));
     }
+    XFreeGC(d, gc);
+    return pixmap;
+}
+
+class XSavedScreen : public SavedScreen {
+public:
+    XSavedScreen(Display* d, const std::vector<std::pair<TRect, std::uint32_t>>& areas) : display_(d) {
+        pixmap_ = PaintedPixmap(d, areas, 0);
+        Atom name = XInternAtom(d, "_SCREENSAVER_SCREENSHOT", False);
+        XChangeProperty(d, DefaultRootWindow(d), name, XA_PIXMAP, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&pixmap_), 1);
+        XSync(d, False);
+    }
+    ~XSavedScreen() override {
+        XDeleteProperty(display_, DefaultRootWindow(display_), XInternAtom(display_, "_SCREENSAVER_SCREENSHOT", False));
+        XFreePixmap(display_, pixmap_);
+        XCloseDisplay(display_);
+    }
+
+private:
+    Display* display_;
+    Pixmap pixmap_;
+};
+
+}  // namespace
+
+std::unique_ptr<SavedScreen> SavedScreen::Create(const std::string& display,
+                                                 const std::vector<std::pair<TRect, std::uint32_t>>& areas) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return nullptr;
+    return std::make_unique<XSavedScreen>(d, areas);
+}
+
+bool PaintRoot(const std::string& display, const std::vector<std::pair<TRect, std::uint32_t>>& areas,
+               std::uint32_t rest) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return false;
+    Window root = DefaultRootWindow(d);
+    Pixmap pixmap = PaintedPixmap(d, areas, rest);
     XSetWindowBackgroundPixmap(d, root, pixmap);
     XClearWindow(d, root);
-    XFreeGC(d, gc);
     XFreePixmap(d, pixmap);  // the root keeps it as its background
     XSync(d, False);
     XCloseDisplay(d);

@@ -17,6 +17,16 @@ std::vector<TRect> MappedWindowsNamed(const std::string& display, const std::str
 bool PaintRoot(const std::string& display, const std::vector<std::pair<TRect, std::uint32_t>>& areas,
                std::uint32_t rest);
 
+// The copy of the whole screen a framework keeps for its hacks (a pixmap
+// named by a property on the root), each area in its colour; it lives as
+// long as the object.
+class SavedScreen {
+public:
+    static std::unique_ptr<SavedScreen> Create(const std::string& display,
+                                               const std::vector<std::pair<TRect, std::uint32_t>>& areas);
+    virtual ~SavedScreen() = default;
+};
+
 // A plain window at r in one colour, as a screen saver framework makes one
 // for its hack; it lives as long as the object.
 class PlainWindow {

@@ -1,0 +1,49 @@
+// A window's pixels in memory shared with the X server. A frame's changed
+// rectangles go to the window in one request: the server's work per request
+// (dispatch, lookups, damage) outweighs its work per pixel for the many
+// small rectangles of a starfield. Free of Xlib, so that the SDL backend
+// can use it with its own connection.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace platform::x11 {
+
+class ShmOutput {
+public:
+    struct Rect {
+        int x, y, w, h;
+    };
+    // The window's size in pixels, for display (a Display*) and window. Null
+    // when this cannot work: no shared memory with the server (a remote
+    // display, or a server without the extension), or a window that is not
+    // 24-bit true colour in 32-bit pixels.
+    static std::unique_ptr<ShmOutput> Open(void* display, unsigned long window, int width, int height);
+    ~ShmOutput();
+    ShmOutput(const ShmOutput&) = delete;
+    ShmOutput& operator=(const ShmOutput&) = delete;
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    std::uint32_t* Pixels() const { return pixels_; }
+    std::size_t Pitch() const { return pitch_; }  // in pixels
+    // Pixels are 0x00RRGGBB (else 0x00BBGGRR).
+    bool RedHigh() const { return redHigh_; }
+
+    // Puts these rectangles of the image on the window (clipped to it), and
+    // waits until the server has read them, so the image may change again.
+    void Send(const Rect* rects, int count);
+    void SendAll();
+
+private:
+    ShmOutput() = default;
+    struct Handles;
+    std::unique_ptr<Handles> x_;
+    int width_ = 0, height_ = 0;
+    std::uint32_t* pixels_ = nullptr;
+    std::size_t pitch_ = 0;
+    bool redHigh_ = true;
+};
+
+}  // namespace platform::x11

@@ -1,0 +1,195 @@
+// What the output window shows is exactly the frame, pixel for pixel, after
+// frames of adjacent, overlapping and scattered changes and changes at the
+// screen's edges: through the image shared with the X server, and through
+// SDL's window surface where the server offers no shared memory.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/forms.h"
+#include "platform/loop.h"
+#include "platform/pixel_scale.h"
+#include "platform/runtime.h"
+#include "platform/x11/root_capture.h"
+
+namespace {
+
+struct ScreenForm : TForm {
+    ScreenForm() : TForm("Screen") {
+        WindowState = wsMaximized;
+        BorderStyle = bsNone;
+        Color = clBlack;
+    }
+};
+
+// The way the frames should go out: the shared image, unless the run that
+// started this one (on a server without shared memory) says otherwise.
+std::string ExpectedOutput() {
+    const char* path = std::getenv("ZENDRIK_TEST_EXPECT_OUTPUT");
+    return std::string("\"") + (path ? path : "shared image") + "\"";
+}
+
+std::string LastOutputPath() {
+    std::string path;
+    for (const TraceRecord& r : TraceLog())
+        if (r.ev == "present.output") path = r.Get("path");
+    return path;
+}
+
+// The pixels where the screen and the expected picture differ, the first
+// few of them named.
+std::string Differences(const TBitmap& screen, const TBitmap& expected) {
+    if (screen.Width() < expected.Width() || screen.Height() < expected.Height())
+        return "the screen is smaller than the frame";
+    std::ostringstream out;
+    long count = 0;
+    for (int y = 0; y < expected.Height(); ++y) {
+        const TColor* s = screen.ScanLine(y);
+        const TColor* e = expected.ScanLine(y);
+        for (int x = 0; x < expected.Width(); ++x)
+            if ((s[x] & 0xFFFFFF) != (e[x] & 0xFFFFFF) && count++ < 5)
+                out << " (" << x << "," << y << "): " << std::hex << (s[x] & 0xFFFFFF) << " not "
+                    << (e[x] & 0xFFFFFF) << std::dec;
+    }
+    if (!count) return "";
+    return std::to_string(count) + " pixels differ:" + out.str();
+}
+
+class ExactPixels : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        ASSERT_TRUE(platform::x11::HoldDisplayConnection());
+        StopPlatform();
+        Application->Reset();
+        RunOptions options;
+        options.pixelSize = GetParam();
+        StartPlatform(options);
+    }
+    void TearDown() override {
+        Application->Reset();
+        StopPlatform();
+    }
+};
+
+TEST_P(ExactPixels, TheWindowShowsExactlyTheFrame) {
+    ScreenForm* form = nullptr;
+    Application->CreateForm(form);
+    TCanvas* canvas = form->Canvas();
+    const int w = form->ClientWidth(), h = form->ClientHeight();
+    // Every 8x8 block its own colour, so a pixel out of place shows.
+    for (int y = 0; y < h; y += 8)
+        for (int x = 0; x < w; x += 8) {
+            canvas->Brush.Color = RGB((x * 37 / 8) & 0xFF, (y * 53 / 8) & 0xFF, ((x ^ y) / 8 * 11) & 0xFF);
+            canvas->FillRect(Rect(x, y, x + 8, y + 8));
+        }
+    form->Show();
+    std::unique_ptr<TBitmap> expected = platform::ScreenPicture(*form);
+    std::string differences = "nothing captured";
+    // The window takes a moment to map; its exposure repaints it whole.
+    for (int i = 0; i < 300 && !differences.empty(); ++i) {
+        Application->ProcessMessages();
+        if (auto screen = platform::x11::CaptureRoot()) differences = Differences(*screen, *expected);
+        if (!differences.empty()) usleep(10000);
+    }
+    ASSERT_EQ(differences, "") << "the first frame";
+    EXPECT_EQ(LastOutputPath(), ExpectedOutput());
+
+    std::mt19937 rng(7);
+    for (int frame = 0; frame < 4; ++frame) {
+        auto colour = [&](int i) { return RGB((frame * 60 + i * 31) & 0xFF, (i * 97) & 0xFF, (frame * 13 + 200) & 0xFF); };
+        auto fill = [&](int i, TRect r) {
+            canvas->Brush.Color = colour(i);
+            canvas->FillRect(r);
+        };
+        const int o = frame * 3;
+        fill(1, Rect(100 + o, 80, 140 + o, 100));  // side by side
+        fill(2, Rect(140 + o, 80, 180 + o, 100));
+        fill(3, Rect(140 + o, 100, 180 + o, 101));  // right below
+        fill(4, Rect(200, 200 + o, 260, 240 + o));  // overlapping
+        fill(5, Rect(230, 220 + o, 300, 280 + o));
+        fill(6, Rect(w - 30, -5, w + 10, 20 + o));  // over the edges
+        fill(7, Rect(-10, h - 12 - o, 25, h + 4));
+        canvas->SetPixel(0, 0, colour(8));
+        canvas->SetPixel(w - 1, h - 1, colour(9));
+        canvas->SetPixel(w - 1, 0, colour(10));
+        canvas->SetPixel(0, h - 1, colour(11));
+        for (int i = 0; i < 400; ++i)  // stars
+            canvas->SetPixel(int(rng() % unsigned(w)), int(rng() % unsigned(h)), colour(12 + i % 5));
+        platform::PresentChanges();
+        expected = platform::ScreenPicture(*form);
+        auto screen = platform::x11::CaptureRoot();
+        ASSERT_TRUE(screen);
+        ASSERT_EQ(Differences(*screen, *expected), "") << "frame " << frame;
+    }
+    EXPECT_EQ(LastOutputPath(), ExpectedOutput());
+}
+
+INSTANTIATE_TEST_SUITE_P(PixelSizes, ExactPixels, ::testing::Values(1, 2),
+                         [](const auto& info) { return "s" + std::to_string(info.param); });
+
+// An Xvfb of the test's own without the shared-memory extension, as a
+// remote display would be; its display number comes back through a pipe.
+struct ServerWithoutSharedMemory {
+    pid_t pid = -1;
+    std::string display;
+    ServerWithoutSharedMemory() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            int null = open("/dev/null", O_RDWR);
+            dup2(null, 1);
+            dup2(null, 2);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+                   "-noreset", "-extension", "MIT-SHM", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char buffer[32] = {};
+        ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
+        close(fds[0]);
+        if (n > 0) display = ":" + std::string(buffer, std::size_t(n)).substr(0, std::string(buffer).find('\n'));
+    }
+    ~ServerWithoutSharedMemory() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+TEST(ExactPixelsFallback, WithoutSharedMemoryTheWindowSurfaceShowsTheSamePixels) {
+    ServerWithoutSharedMemory server;
+    ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+    // A busy machine: the server may take a moment to take connections.
+    bool answers = false;
+    for (int i = 0; i < 100 && !(answers = platform::x11::CaptureRoot(server.display) != nullptr); ++i) usleep(100000);
+    ASSERT_TRUE(answers) << "Xvfb on " << server.display << " takes no connections";
+    // The same checks, in a run of this program on that server.
+    const std::string log = testing::TempDir() + "exact_pixels_fallback.txt";
+    const std::string command = "DISPLAY=" + server.display +
+                                " ZENDRIK_TEST_EXPECT_OUTPUT='window surface' /proc/" + std::to_string(getpid()) +
+                                "/exe --gtest_filter='PixelSizes/ExactPixels.*' >" + log + " 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    ASSERT_EQ(status, 0) << text.str();
+    EXPECT_NE(text.str().find("[  PASSED  ] 2 tests"), std::string::npos) << text.str();
+}
+
+}  // namespace
