@@ -3,6 +3,11 @@
 // over the sharp desktop (1) and over a sprite on the desktop (2: a round
 // figure filling half the box, desktop around it); and the plain copy at
 // s = 1 for comparison.
+//
+// Measured on the shared 15-core machine (median of 5, screen pixels a
+// second): over the sharp desktop, per-pixel blocks gave 0.29 G (s = 2) and
+// 0.42 G (s = 4); whole runs of desktop rows give 1.37 G and 1.82 G. Over a
+// sprite: 0.35 G and 0.47 G before, 0.80 G and 1.45 G now.
 #include <benchmark/benchmark.h>
 
 #include <vector>
