@@ -276,10 +276,46 @@ private:
     Mix_Chunk* Decoded(const Resource& wave) {
         auto found = chunks_.find(wave.data);
         if (found != chunks_.end()) return found->second;
-        SDL_RWops* rw = SDL_RWFromConstMem(wave.data, int(wave.size));
-        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        Mix_Chunk* chunk = DecodedMono(wave);
+        if (!chunk) {
+            SDL_RWops* rw = SDL_RWFromConstMem(wave.data, int(wave.size));
+            chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        }
         chunks_[wave.data] = chunk;
         return chunk;
+    }
+
+    // A mono recording is brought to the device's rate as one channel and
+    // then doubled: the same samples as converting it as two channels, for
+    // half the resampling (the one costly step, tens of milliseconds for our
+    // longest effects). Null for anything else; the mixer's loader takes it.
+    Mix_Chunk* DecodedMono(const Resource& wave) {
+        SDL_AudioSpec spec;
+        Uint8* data = nullptr;
+        Uint32 bytes = 0;
+        SDL_RWops* rw = SDL_RWFromConstMem(wave.data, int(wave.size));
+        if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &data, &bytes)) return nullptr;
+        const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8;
+        const int n = frameBytes > 0 ? int(bytes) / frameBytes : 0;
+        SDL_AudioCVT cvt;
+        if (spec.channels != 1 || n == 0 ||
+            SDL_BuildAudioCVT(&cvt, spec.format, 1, spec.freq, AUDIO_S16SYS, 1, mixer::kSampleRate) < 0) {
+            SDL_FreeWAV(data);
+            return nullptr;
+        }
+        std::vector<Uint8> work(std::size_t(n) * std::size_t(frameBytes) * std::size_t(std::max(1, cvt.len_mult)));
+        std::copy(data, data + std::size_t(n) * std::size_t(frameBytes), work.begin());
+        SDL_FreeWAV(data);
+        cvt.buf = work.data();
+        cvt.len = n * frameBytes;
+        if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return nullptr;
+        const std::size_t frames = std::size_t(cvt.needed ? cvt.len_cvt : cvt.len) / sizeof(std::int16_t);
+        const auto* mono = reinterpret_cast<const std::int16_t*>(work.data());
+        std::vector<std::int16_t>& stereo = monoSamples_[wave.data];
+        stereo.resize(frames * mixer::kChannels);
+        for (std::size_t k = 0; k < frames; ++k)
+            for (int c = 0; c < mixer::kChannels; ++c) stereo[k * mixer::kChannels + std::size_t(c)] = mono[k];
+        return Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(stereo.data()), Uint32(stereo.size() * sizeof(std::int16_t)));
     }
 
     // A looped recording at the device's rate, resampled as a loop; the
@@ -320,6 +356,7 @@ private:
     int current_ = -1;  // the channel of the effect last started
     std::string deviceError_;
     std::map<const std::uint8_t*, Mix_Chunk*> chunks_;
+    std::map<const std::uint8_t*, std::vector<std::int16_t>> monoSamples_;  // the chunks only point at them
     struct Loop {
         std::vector<std::int16_t> samples;
         Mix_Chunk* chunk = nullptr;  // null: the recording does not decode

@@ -161,12 +161,14 @@ void RestoreInputFocus(const KeyboardFocus& before) {
 
 bool WindowSize(unsigned long id, int* width, int* height) {
     InstallQuietErrorHandler();
-    Display* display = XOpenDisplay(nullptr);
+    // Asked several times a second while the saver draws in a framework's
+    // window: one connection kept for it, as a new one each time costs us
+    // and the server a whole connection set-up.
+    static Display* display = nullptr;
+    if (!display) display = XOpenDisplay(nullptr);
     if (!display) return false;
     XWindowAttributes attributes{};
-    bool ok = XGetWindowAttributes(display, Window(id), &attributes) != 0;
-    XCloseDisplay(display);
-    if (!ok) return false;
+    if (XGetWindowAttributes(display, Window(id), &attributes) == 0) return false;
     *width = attributes.width;
     *height = attributes.height;
     return true;

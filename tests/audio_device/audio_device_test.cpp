@@ -249,6 +249,50 @@ TEST_F(AudioDevice, EveryEmbeddedSoundDecodes) {
     PlaySound(last, SND_PURGE);
 }
 
+// Our effects are mono recordings at low rates. The device plays one, sample
+// for sample, as the same recording with both channels alike (which goes
+// through SDL_mixer's own loader).
+TEST_F(AudioDevice, MonoEffectsPlayAsTheirTwoChannelTwin) {
+    const auto mono = testsound::ToneWave(300, 700, 8000, 90, 1.0);  // starts away from zero
+    // The twin: 8-bit stereo, each sample twice; the header's sizes doubled.
+    const std::size_t frames = mono.size() - 44 - (mono.size() - 44) % 2;
+    std::vector<std::uint8_t> twin(mono.begin(), mono.begin() + 44);
+    auto put32 = [&twin](std::size_t at, std::uint32_t v) {
+        for (int b = 0; b < 4; ++b) twin[at + std::size_t(b)] = std::uint8_t(v >> (8 * b));
+    };
+    twin[22] = 2;              // channels
+    put32(28, 2 * 8000);       // bytes a second
+    twin[32] = 2;              // bytes a frame
+    put32(40, std::uint32_t(2 * frames));
+    put32(4, std::uint32_t(36 + 2 * frames));
+    for (std::size_t i = 0; i < frames; ++i) twin.insert(twin.end(), 2, mono[44 + i]);
+    RegisterResource("MonoTone", "WAVE", mono.data(), mono.size());
+    RegisterResource("TwinTone", "WAVE", twin.data(), twin.size());
+
+    // The samples of one playing, from its first sound on.
+    auto played = [this](const char* name) {
+        EXPECT_TRUE(FallsSilent(kFramesPerSecond / 20));
+        EXPECT_TRUE(PlaySound(name, kEffect));
+        std::vector<std::int16_t> got;
+        std::size_t quiet = 0;
+        EXPECT_TRUE(out_.ReadFrames([&](std::int16_t left, std::int16_t right) {
+            const bool silent = !left && !right;
+            if (got.empty() && silent) return false;  // the silence before it
+            quiet = silent ? quiet + 1 : 0;
+            got.push_back(left);
+            got.push_back(right);
+            return quiet >= kFramesPerSecond / 10;
+        }));
+        got.resize(got.size() - 2 * quiet);
+        return got;
+    };
+    const std::vector<std::int16_t> twinSamples = played("TwinTone");
+    const std::vector<std::int16_t> monoSamples = played("MonoTone");
+    ASSERT_GT(twinSamples.size(), std::size_t(2 * kFramesPerSecond / 4));
+    ASSERT_EQ(monoSamples.size(), twinSamples.size());
+    for (std::size_t i = 0; i < monoSamples.size(); ++i) ASSERT_EQ(monoSamples[i], twinSamples[i]) << "sample " << i;
+}
+
 TEST_F(AudioDevice, EffectsThatCannotPlayReturnFalse) {
     EXPECT_FALSE(PlaySound("NoSuchSound", kEffect));
     const char junk[] = "RIFF....WAVEjunk that is no wave";
