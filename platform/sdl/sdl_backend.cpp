@@ -180,9 +180,13 @@ public:
 
     // Cursor positions count from the primary monitor's corner, as the
     // screen's do: left of it or above it they are negative.
+    // The X server is asked directly: SDL's own global position is only
+    // brought up to date by relative motion, so a pointer that jumps (a
+    // tablet, a touch screen, a remote desktop, a warp) would stay where it
+    // was.
     bool GetCursorPos(TPoint* p) override {
         int x = 0, y = 0;
-        SDL_GetGlobalMouseState(&x, &y);
+        if (!sdl::X11PointerOf(window_, &x, &y)) SDL_GetGlobalMouseState(&x, &y);
         *p = Point(x - area_.Left, y - area_.Top);
         return true;
     }

@@ -13,4 +13,18 @@ bool X11WindowOf(SDL_Window* window, void** display, unsigned long* xid) {
     return *display != nullptr && *xid != 0;
 }
 
+bool X11PointerOf(SDL_Window* window, int* x, int* y) {
+    void* display = nullptr;
+    unsigned long xid = 0;
+    if (!X11WindowOf(window, &display, &xid)) return false;
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, winX = 0, winY = 0;
+    unsigned int mask = 0;
+    if (!XQueryPointer(static_cast<Display*>(display), xid, &root, &child, &rootX, &rootY, &winX, &winY, &mask))
+        return false;
+    *x = rootX;
+    *y = rootY;
+    return true;
+}
+
 }  // namespace platform::sdl

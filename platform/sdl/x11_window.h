@@ -8,4 +8,9 @@ namespace platform::sdl {
 // False when the window is not an X11 window.
 bool X11WindowOf(SDL_Window* window, void** display, unsigned long* xid);
 
+// Where the pointer is now, on the screen of the window's X server, asked
+// of the server itself. False when the window is not an X11 window or the
+// pointer is on another screen.
+bool X11PointerOf(SDL_Window* window, int* x, int* y);
+
 }  // namespace platform::sdl

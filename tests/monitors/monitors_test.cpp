@@ -203,9 +203,65 @@ TEST_P(InputOnTheOtherMonitor, EndsTheRun) {
 INSTANTIATE_TEST_SUITE_P(Inputs, InputOnTheOtherMonitor,
                          ::testing::Values(InputCase{"Key", {"key a", "key a"}},
                                            InputCase{"Click", {"click 1", "click 1"}},
-                                           // as a mouse moves (a warp would pass unseen)
+                                           // as a mouse moves
                                            InputCase{"Motion", {"mousemove_relative 30 30", "mousemove_relative -- -30 -30"}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A pointer that reports where it is rather than how far it went (a
+// tablet, a touch screen, a remote desktop) jumps: xdotool's mousemove
+// warps it there. The run ends once it lies more than 10 pixels, counted
+// across plus down, from where it was when the saver came up.
+struct JumpCase {
+    const char* name;
+    bool twoMonitors;
+    TPoint start;
+    std::vector<TPoint> within;  // jumps that leave the run going
+    TPoint beyond;               // the jump that ends it
+};
+
+void PrintTo(const JumpCase& c, std::ostream* os) { *os << c.name; }
+
+class PointerJump : public ::testing::TestWithParam<JumpCase> {};
+
+TEST_P(PointerJump, EndsTheRunOnlyBeyondTenPixels) {
+    if (!HaveXvfb()) GTEST_SKIP() << "needs Xvfb";
+    const JumpCase& c = GetParam();
+    Layout single{"Single", "1280x720x24", {{"S", Bounds(0, 0, 1280, 720), true, kLeftColour}}};
+    MonitorScreen screen(c.twoMonitors ? kPrimaryLeft : single, c.twoMonitors);
+    ASSERT_FALSE(screen.Display().empty()) << "Xvfb did not start";
+    ASSERT_TRUE(screen.ok);
+    const std::string xdotool = "DISPLAY=" + screen.Display() + " xdotool mousemove ";
+    auto jump = [&](TPoint p) { return Shell(xdotool + std::to_string(p.x) + " " + std::to_string(p.y)); };
+    ASSERT_TRUE(jump(c.start));
+    SaverRun run(screen.Display());
+    // The pointer has been seen over the saver's window once the cursor
+    // shape has been taken away: that first look is where it started.
+    ASSERT_TRUE(WaitFor([&] {
+        return run.Log().find(R"("ev":"cursor.shape","none":true)") != std::string::npos || !run.child->Running();
+    })) << run.child->Stderr();
+    ASSERT_TRUE(run.child->Running()) << run.child->Stderr();
+
+    for (TPoint p : c.within) {
+        ASSERT_TRUE(jump(p));
+        EXPECT_FALSE(WaitFor([&] { return !run.child->Running(); }, std::chrono::milliseconds(700)))
+            << "a jump to " << p.x << "," << p.y << " ended the run";
+    }
+    ASSERT_TRUE(jump(c.beyond));
+    ASSERT_TRUE(WaitFor([&] { return !run.child->Running(); })) << "the saver went on after the pointer jumped";
+    EXPECT_EQ(run.child->ExitCode(), 0) << run.child->Stderr();
+    EXPECT_NE(run.Log().find(R"("ev":"form.close","form":"Form1")"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jumps, PointerJump,
+    ::testing::Values(
+        // Small jumps add up against the starting point, not the last one.
+        JumpCase{"SmallJumpsOnOneMonitor", false, Point(640, 360), {Point(646, 364), Point(640, 360), Point(636, 366)},
+                 Point(647, 364)},
+        JumpCase{"FarJumpOnOneMonitor", false, Point(640, 360), {}, Point(100, 700)},
+        JumpCase{"SmallJumpsOnTheBlackMonitor", true, Point(1900, 360), {Point(1895, 355)}, Point(1906, 365)},
+        JumpCase{"JumpOntoTheShow", true, Point(1900, 360), {}, Point(640, 360)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OneMonitor, TheShowTakesTheWholeScreenAsBefore) {
     if (!HaveXvfb()) GTEST_SKIP() << "needs Xvfb";
