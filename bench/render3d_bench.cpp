@@ -31,9 +31,9 @@ void Scene(int background)
         R().trig.ScreenCentre = {W / 2, H / 2};
         ready = true;
     }
-    SceneBackground = background;
+    ConfigFrm->Values.SceneBackground = background;
     Form1->flight.SpaceMode = background == 2;
-    SceneHero = 2;
+    ConfigFrm->Values.SceneHero = 2;
     Form1->flight.Cruising = true;
     BuildVortexRings(R().vortex, SceneStyle());
     BuildCircleTable(R().vortex);

@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LoadSettings();
     TConfigFrm* f = ConfigFrm;
     if (!ValidSelection(f->Type1) || !ValidSelection(f->Oskel)) std::abort();
-    if (SceneBackground < 0 || SceneBackground > 3 || SceneHero < 1 || SceneHero > 2) std::abort();
+    const RunTimeValues& V = f->Values;
+    if (V.SceneBackground < 0 || V.SceneBackground > 3 || V.SceneHero < 1 || V.SceneHero > 2) std::abort();
     const int type = f->Type1->ItemIndex, hero = f->Oskel->ItemIndex, theme = f->TrackBar1->Position;
     const TColor colour = f->Shape1->BrushColor.get();
     try {

@@ -6,13 +6,13 @@
 #include <exception>
 
 #include "platform/audio.h"
-#include "settings/settings_values.h"
+#include "settings/config_form.h"
 
 namespace {
 
 void Effect(const std::string& name, unsigned extra) {
-    if (!SoundEnabled) return;
-    if (!PlaySound(name, SND_RESOURCE | SND_NODEFAULT | SND_ASYNC | extra)) SoundEnabled = false;
+    if (!ConfigFrm->Values.SoundEnabled) return;
+    if (!PlaySound(name, SND_RESOURCE | SND_NODEFAULT | SND_ASYNC | extra)) ConfigFrm->Values.SoundEnabled = false;
 }
 
 std::uint32_t Volume(std::uint16_t right, std::uint16_t left) {
@@ -28,15 +28,15 @@ void PlayLoop(const std::string& name) { Effect(name, SND_LOOP); }
 void StopSound(const std::string& name) { PlaySound(name, SND_PURGE); }
 
 void SetWaveVolume(std::uint32_t volume) {
-    if (VolumeEffectsEnabled) SetWaveVolume32(volume);
+    if (ConfigFrm->Values.VolumeEffectsEnabled) SetWaveVolume32(volume);
 }
 
-void RestoreWaveVolume() { SetWaveVolume(InitialWaveVolume); }
+void RestoreWaveVolume() { SetWaveVolume(ConfigFrm->Values.InitialWaveVolume); }
 
 void StartEnvelope(TakeOffEnvelope& env) {
     env.Started = false;
-    env.Right = std::uint16_t(InitialWaveVolume >> 16);
-    env.Left = std::uint16_t(InitialWaveVolume & 0xFFFF);
+    env.Right = std::uint16_t(ConfigFrm->Values.InitialWaveVolume >> 16);
+    env.Left = std::uint16_t(ConfigFrm->Values.InitialWaveVolume & 0xFFFF);
 }
 
 void StartEnvelope(LandingEnvelope& env) {
@@ -46,42 +46,42 @@ void StartEnvelope(LandingEnvelope& env) {
 }
 
 void BeginTakeOffSound(TakeOffEnvelope& env) {
-    if (!SoundEnabled || env.Started) return;
+    if (!ConfigFrm->Values.SoundEnabled || env.Started) return;
     env.Started = true;
-    SetWaveVolume(InitialWaveVolume);
+    SetWaveVolume(ConfigFrm->Values.InitialWaveVolume);
     PlayEffect("TakeOff");
 }
 
 void TakeOffVolumeStep(TakeOffEnvelope& env, int n) {
-    if (!SoundEnabled || !env.Started) return;
+    if (!ConfigFrm->Values.SoundEnabled || !env.Started) return;
     env.Right = std::uint16_t(env.Right - env.Right / (n + 5));
     env.Left = std::uint16_t(env.Left - env.Left / (n + 5));
     SetWaveVolume(Volume(env.Right, env.Left));
 }
 
 void EndTakeOffSound(TakeOffEnvelope& env) {
-    if (SoundEnabled && env.Started) StopSound("TakeOff");
+    if (ConfigFrm->Values.SoundEnabled && env.Started) StopSound("TakeOff");
 }
 
 void BeginLandingSound(LandingEnvelope& env) {
-    if (!SoundEnabled || env.Started) return;
+    if (!ConfigFrm->Values.SoundEnabled || env.Started) return;
     env.Started = true;
     SetWaveVolume(0);
     PlayEffect("Landing");
     // The envelope steps stop with the effect, so a silenced output would
     // otherwise stay silent until something else restores it.
-    if (!SoundEnabled) RestoreWaveVolume();
+    if (!ConfigFrm->Values.SoundEnabled) RestoreWaveVolume();
 }
 
 void LandingVolumeStep(LandingEnvelope& env, int c) {
-    if (!SoundEnabled || !env.Started) return;
+    if (!ConfigFrm->Values.SoundEnabled || !env.Started) return;
     env.CurRight = std::uint16_t(env.CurRight + (env.Right - env.CurRight) / (c + 5));
     env.CurLeft = std::uint16_t(env.CurLeft + (env.Left - env.CurLeft) / (c + 5));
     SetWaveVolume(Volume(env.CurRight, env.CurLeft));
 }
 
 void EndLandingSound(LandingEnvelope& env) {
-    if (!SoundEnabled || !env.Started) return;
+    if (!ConfigFrm->Values.SoundEnabled || !env.Started) return;
     StopSound("Landing");
     RestoreWaveVolume();
     env.Started = false;

@@ -8,7 +8,7 @@
 #include "media/sound.h"
 #include "scenes/flight_form.h"
 #include "scenes/landing_form.h"
-#include "settings/settings_values.h"
+#include "settings/config_form.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ void SetUpRoom(TForm1* f)
     room.RoomTicks = 0;
 
     room.RoomCompanion.shown = false;
-    if (SceneHero == 1 && rand() % 4 == 0) {
+    if (ConfigFrm->Values.SceneHero == 1 && rand() % 4 == 0) {
         room.RoomCompanion.shown = true;
         room.RoomCompanion.y = 150;
         if (rand() % 2 == 0) {
@@ -51,8 +51,8 @@ void SetUpRoom(TForm1* f)
     room.RoomPos.y = SpareOffset(f->ClientHeight() - f->Room2->Height);
 
     // A landing may have left the volume lowered.
-    if (VolumeEffectsEnabled) RestoreWaveVolume();
-    if (SoundEnabled) {
+    if (ConfigFrm->Values.VolumeEffectsEnabled) RestoreWaveVolume();
+    if (ConfigFrm->Values.SoundEnabled) {
         if (room.RoomCompanion.shown) PlayEffect("ToboHello");
         else PlayLoop("Hum");
     }
@@ -100,7 +100,7 @@ void ConsoleRoomStep()
     StepHero();
     Form2->ImageList1.Draw(room, state.RoomHero.x, state.RoomHero.y, state.RoomHero.frame);
     if (rand() % 50 == 0) {
-        if (SceneHero == 1) room->Draw(state.RoomHero.x + 49, state.RoomHero.y + 11, Form2->BlinkBitmap.get());
+        if (ConfigFrm->Values.SceneHero == 1) room->Draw(state.RoomHero.x + 49, state.RoomHero.y + 11, Form2->BlinkBitmap.get());
         else room->Draw(state.RoomHero.x + 45, state.RoomHero.y + 9, Form2->BlinkBitmap.get());
     }
 

@@ -17,8 +17,8 @@ namespace {
 constexpr int kDepartShipX = 180;
 
 void SetUpDeparture(TForm2* f) {
-    SceneHero = ChooseSceneHero();
-    LoadHeroSprites(SceneHero);
+    ConfigFrm->Values.SceneHero = ChooseSceneHero();
+    LoadHeroSprites(ConfigFrm->Values.SceneHero);
     StartEnvelope(f->departure.TakeOffVolume);
     f->Canvas()->CopyRect(f->ClientRect(), f->Image1->Canvas(), f->ClientRect());
     f->Timer1->Interval = 75;
@@ -34,7 +34,7 @@ void SetUpDeparture(TForm2* f) {
 
     ReadCutout(f->Image4, f->CutoutTarget);
     ReadCutout(f->Image3, f->CutoutCurrent);
-    TraceEvent("scene.departure", {F("hero", SceneHero), F("y", f->departure.DepartShipY)});
+    TraceEvent("scene.departure", {F("hero", ConfigFrm->Values.SceneHero), F("y", f->departure.DepartShipY)});
 }
 
 }  // namespace

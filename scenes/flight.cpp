@@ -18,7 +18,7 @@ namespace {
 // White with the Solid Vortex, whose tunnel is bright; black elsewhere.
 TColor FadeColour()
 {
-    return SceneBackground == 3 ? clWhite : clBlack;
+    return ConfigFrm->Values.SceneBackground == 3 ? clWhite : clBlack;
 }
 
 void DrawBackground(TForm1* f)
@@ -26,7 +26,7 @@ void DrawBackground(TForm1* f)
     FlightState& flight = f->flight;
     const BackgroundStyle style = SceneStyle();
     const BackgroundTarget target = f->FlightTarget();
-    if (SceneBackground == 0 || SceneBackground == 3)
+    if (ConfigFrm->Values.SceneBackground == 0 || ConfigFrm->Values.SceneBackground == 3)
         DrawVortex(*f->Render, style, target, flight.FlightRect.Left, flight.FlightRect.Top, flight.FlightRect.Right, flight.FlightRect.Bottom);
     else
         DrawStars(*f->Render, style, target, flight.FlightRect.Left, flight.FlightRect.Top, flight.FlightRect.Right, flight.FlightRect.Bottom);
@@ -148,8 +148,8 @@ void TForm1::FormCreate()
 
 void TForm1::FormShow()
 {
-    SceneBackground = ChooseSceneBackground();
-    flight.SpaceMode = SceneBackground == 2 ? 1 : 0;
+    ConfigFrm->Values.SceneBackground = ChooseSceneBackground();
+    flight.SpaceMode = ConfigFrm->Values.SceneBackground == 2 ? 1 : 0;
 
     Renderer& R = *Render;
     BuildShipModel(R.ship);
@@ -329,16 +329,16 @@ void TForm1::Timer1Timer()
     FitFrameBuffer(Image1, flight.FlightRect, ClientWidth(), ClientHeight());
 
     // The Solid Vortex's own drawing on the form is no change to its picture.
-    if (SceneBackground == 3) Canvas()->WatchNextChange(nullptr);
-    if (flight.Cruising || SceneBackground == 3) DrawBackground(this);
+    if (ConfigFrm->Values.SceneBackground == 3) Canvas()->WatchNextChange(nullptr);
+    if (flight.Cruising || ConfigFrm->Values.SceneBackground == 3) DrawBackground(this);
     for (Face* face : FaceList) DrawShipFace(R, *face, frame, -1);
-    if (!flight.Cruising && SceneBackground != 3) DrawBackground(this);
+    if (!flight.Cruising && ConfigFrm->Values.SceneBackground != 3) DrawBackground(this);
 
     flight.KeepSize = {w + 4, h + 4};
     flight.LastShipRect = Rect(newLeft, newTop, newRight, newBottom);
 
     const TRect used = Rect(0, 0, Image1->Width, Image1->Height);
-    if (SceneBackground == 3) {
+    if (ConfigFrm->Values.SceneBackground == 3) {
         PresentSolidFrame(used);
     } else {
         Canvas()->CopyRect(flight.FlightRect, frame, used);

@@ -6,7 +6,7 @@
 #include "scenes/landing_form.h"
 #include "scenes/landing_state.h"
 #include "scenes/sprites.h"
-#include "settings/settings_values.h"
+#include "settings/config_form.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ void DrawDepartHero() {
     f->Image2->Canvas()->CopyRect(Rect(0, 0, 100, 120), f->Image1->Canvas(), hero);
     f->ImageList1.Draw(f->Image2->Canvas(), 0, 0, D.DepartFrame);
     if (rand() % 50 == 0) {
-        if (SceneHero == 1) f->Image2->Canvas()->Draw(49, 11, f->BlinkBitmap.get());
+        if (ConfigFrm->Values.SceneHero == 1) f->Image2->Canvas()->Draw(49, 11, f->BlinkBitmap.get());
         else f->Image2->Canvas()->Draw(45, 9, f->BlinkBitmap.get());
     }
     // The hero going through the door is cut off at its edge, screen x 220.
@@ -102,7 +102,7 @@ void DrawLandingHero() {
     LandingState& L = Form2->landing;
     MonsterState& M = Form2->monsters;
     TForm2* f = Form2;
-    if ((L.PeepFrame == 3 && SceneHero == 1) || (L.PeepFrame == 5 && SceneHero == 2) || (L.PeepFrame == 5 && M.CompanionScene)) {
+    if ((L.PeepFrame == 3 && ConfigFrm->Values.SceneHero == 1) || (L.PeepFrame == 5 && ConfigFrm->Values.SceneHero == 2) || (L.PeepFrame == 5 && M.CompanionScene)) {
         // The door shuts again: the ship as it stood after the set-up.
         f->Image1->Canvas()->Draw(L.ShipX, L.ShipY, f->Image3->Picture());
         f->Canvas()->Draw(L.ShipX, L.ShipY, f->Image3->Picture());
@@ -126,7 +126,7 @@ void DrawLandingHero() {
 
 void GlanceStep() {
     LandingState& L = Form2->landing;
-    const GlanceEyes eyes = EyesOf(SceneHero);
+    const GlanceEyes eyes = EyesOf(ConfigFrm->Values.SceneHero);
     const int s = eyes.shift;
     int white, black;  // offsets from each eye's centre
     if (L.GlanceCountdown >= 41 && L.GlanceCountdown <= 59) {

@@ -22,13 +22,13 @@ void SetUpLanding(TForm2* f) {
     LandingState& L = f->landing;
     MonsterState& M = f->monsters;
     f->SceneInitPending = false;
-    SceneHero = ChooseSceneHero();
-    LoadHeroSprites(SceneHero);
+    ConfigFrm->Values.SceneHero = ChooseSceneHero();
+    LoadHeroSprites(ConfigFrm->Values.SceneHero);
 
     M.MonsterHit = false;
     M.MonsterKind = rand() % 4;
     LoadMonsterSprites(M.MonsterKind);
-    M.CompanionScene = SceneHero == 1 && M.MonsterKind == 0 && rand() % 2 == 0;
+    M.CompanionScene = ConfigFrm->Values.SceneHero == 1 && M.MonsterKind == 0 && rand() % 2 == 0;
 
     StartEnvelope(L.LandingVolume);
     L.FadeCountdown = ConfigFrm->SpeedBar->Position;
@@ -67,7 +67,7 @@ void SetUpLanding(TForm2* f) {
     M.MonsterRect.Left = f->ClientWidth();
     ReadCutout(f->Image3, f->CutoutTarget);
     ReadCutout(f->Image4, f->CutoutCurrent);
-    TraceEvent("scene.landing", {F("hero", SceneHero), F("visitor", M.MonsterKind), F("companion", M.CompanionScene),
+    TraceEvent("scene.landing", {F("hero", ConfigFrm->Values.SceneHero), F("visitor", M.MonsterKind), F("companion", M.CompanionScene),
                                  F("x", L.ShipX), F("y", L.ShipY)});
 }
 
@@ -208,6 +208,6 @@ void TForm2::Timer2Timer() {
     }
 
     if (SceneState == LandingPeepingOut || SceneState == LandingWithdrawing) DrawLandingHero();
-    if (L.GlanceCountdown == 60 && SceneState == LandingGlancingOrShooting && M.MonsterKind <= 1 && SoundEnabled) MonsterVoice();
+    if (L.GlanceCountdown == 60 && SceneState == LandingGlancingOrShooting && M.MonsterKind <= 1 && ConfigFrm->Values.SoundEnabled) MonsterVoice();
     MonsterStep();
 }

@@ -11,7 +11,7 @@
 #include "platform/runtime.h"
 #include "scenes/flight_form.h"
 #include "scenes/landing_state.h"
-#include "settings/settings_values.h"
+#include "settings/config_form.h"
 
 TForm2* Form2 = nullptr;
 
@@ -140,7 +140,7 @@ void TForm2::FormClose() {
 
 void BeginLanding(TForm2* form) {
     // The flight that hands over says which background it had.
-    TraceEvent("scene.flight-end", {F("background", SceneBackground)});
+    TraceEvent("scene.flight-end", {F("background", ConfigFrm->Values.SceneBackground)});
     form->SceneState = LandingNotSetUp;
     TrigState& trig = form->Render->trig;
     form->Render->lamp.LampColour = 256;

@@ -8,6 +8,7 @@
 #include "platform/controls.h"
 #include "platform/forms.h"
 #include "settings/preview_state.h"
+#include "settings/settings_values.h"
 
 struct BackgroundStyle;
 
@@ -56,6 +57,9 @@ public:
     TColorDialog ColorDialog1;
 
     PreviewState Preview;  // the turning ship on the "About" tab
+
+    RunTimeValues Values;     // what LoadSettings derives for the run
+    SettingsValues Settings;  // the stored keys with no control
 
     // The Test button plays on the flight form's music player, the way the
     // flight starts its music; the flight form hands both over when it is

@@ -11,14 +11,6 @@
 #include "settings/config_form.h"
 #include "settings/settings_values.h"
 
-std::int32_t SceneBackground = 0;
-std::int32_t SceneHero = 1;
-bool SoundEnabled = false;
-bool VolumeEffectsEnabled = false;
-std::uint32_t InitialWaveVolume = 0xFFFFFFFFu;
-std::int32_t LoadedVortexSize = 30;
-SettingsValues Settings;
-
 namespace {
 
 const char* const kSettingsFile = "ZendrikSS.ini";
@@ -30,7 +22,8 @@ int InList(int v, const TComboBox* list, int def) { return v >= 0 && v < int(lis
 
 // One key of the file: how it is read and written, its default, and where
 // its value lives. Integer and boolean keys go through get and set (set does
-// what loading that control entails); text keys through a member of Settings.
+// what loading that control entails); text keys through a member of the
+// store's Settings.
 struct SettingKey {
     const char* name;
     enum Form { Integer, Boolean, Text } form;
@@ -59,7 +52,7 @@ const SettingKey kKeys[] = {
     {"VortexSize", SettingKey::Integer, 30, [](const TConfigFrm& f) { return int(f.VSizeBar->Position); },
      [](TConfigFrm& f, int v) {
          f.VSizeBar->Position = v;
-         LoadedVortexSize = f.VSizeBar->Position;
+         f.Values.LoadedVortexSize = f.VSizeBar->Position;
      },
      nullptr},
     {"SolidVortexSize", SettingKey::Integer, 30, [](const TConfigFrm& f) { return int(f.VSizeBar2->Position); },
@@ -71,18 +64,18 @@ const SettingKey kKeys[] = {
     {"Sound", SettingKey::Boolean, 1, [](const TConfigFrm& f) { return int(f.SoundBox->Checked.get()); },
      [](TConfigFrm& f, int v) {
          f.SoundBox->Checked = v != 0;
-         SoundEnabled = f.SoundBox->Checked;
+         f.Values.SoundEnabled = f.SoundBox->Checked;
      },
      nullptr},
     {"Volume", SettingKey::Boolean, 1, [](const TConfigFrm& f) { return int(f.VolBox->Checked.get()); },
      [](TConfigFrm& f, int v) {
          f.VolBox->Checked = v != 0;
-         VolumeEffectsEnabled = f.VolBox->Checked;
+         f.Values.VolumeEffectsEnabled = f.VolBox->Checked;
      },
      nullptr},
     // Keys with no control: kept as they are from load to save.
-    {"PixelSize", SettingKey::Integer, 0, [](const TConfigFrm&) { return int(Settings.PixelSize); },
-     [](TConfigFrm&, int v) { Settings.PixelSize = v >= 1 && v <= 4 ? v : 0; }, nullptr},
+    {"PixelSize", SettingKey::Integer, 0, [](const TConfigFrm& f) { return int(f.Settings.PixelSize); },
+     [](TConfigFrm& f, int v) { f.Settings.PixelSize = v >= 1 && v <= 4 ? v : 0; }, nullptr},
     {"DesktopPicture", SettingKey::Text, 0, nullptr, nullptr, &SettingsValues::DesktopPicture},
 };
 
@@ -90,7 +83,7 @@ void LoadKey(const TMemIniFile& ini, const SettingKey& k, TConfigFrm& f) {
     switch (k.form) {
     case SettingKey::Integer: k.set(f, ini.ReadInteger(kSection, k.name, k.def)); break;
     case SettingKey::Boolean: k.set(f, ini.ReadBool(kSection, k.name, k.def != 0)); break;
-    case SettingKey::Text: Settings.*k.text = ini.ReadString(kSection, k.name, ""); break;
+    case SettingKey::Text: f.Settings.*k.text = ini.ReadString(kSection, k.name, ""); break;
     }
 }
 
@@ -98,7 +91,7 @@ void SaveKey(TMemIniFile& ini, const SettingKey& k, const TConfigFrm& f) {
     switch (k.form) {
     case SettingKey::Integer: ini.WriteInteger(kSection, k.name, k.get(f)); break;
     case SettingKey::Boolean: ini.WriteBool(kSection, k.name, k.get(f) != 0); break;
-    case SettingKey::Text: ini.WriteString(kSection, k.name, Settings.*k.text); break;
+    case SettingKey::Text: ini.WriteString(kSection, k.name, f.Settings.*k.text); break;
     }
 }
 
@@ -131,27 +124,28 @@ void LoadSettings() {
 
     for (const SettingKey& k : kKeys) LoadKey(ini, k, *f);
 
-    if (!SoundEnabled) VolumeEffectsEnabled = false;
-    if (VolumeEffectsEnabled) InitialWaveVolume = GetWaveVolume();
+    RunTimeValues& V = f->Values;
+    if (!V.SoundEnabled) V.VolumeEffectsEnabled = false;
+    if (V.VolumeEffectsEnabled) V.InitialWaveVolume = GetWaveVolume();
 
-    SceneBackground = ChooseSceneBackground();
+    V.SceneBackground = ChooseSceneBackground();
     // The second "Random" entry comes back as the first.
     if (f->Oskel->ItemIndex > 2) f->Oskel->ItemIndex = 0;
-    SceneHero = ChooseSceneHero();
+    V.SceneHero = ChooseSceneHero();
 
     f->UpdateTypeControls();
 }
 
 BackgroundStyle TConfigFrm::BackgroundSettings() {
     BackgroundStyle style;
-    style.SceneBackground = SceneBackground;
-    style.SceneHero = SceneHero;
+    style.SceneBackground = Values.SceneBackground;
+    style.SceneHero = Values.SceneHero;
     style.C1 = Shape1->BrushColor;
     style.C2 = Shape2->BrushColor;
     style.VortexSize = VSizeBar->Position;
     style.SolidVortexSize = VSizeBar2->Position;
     style.Scattered = Scattered->Checked;
-    style.LoadedVortexSize = &LoadedVortexSize;
+    style.LoadedVortexSize = &Values.LoadedVortexSize;
     style.StarSeed = TimeSeed();
     return style;
 }
@@ -161,9 +155,8 @@ BackgroundStyle TConfigFrm::BackgroundSettings() {
 void LoadScreenSettings() {
     TMemIniFile ini(SettingsFilePath(kSettingsFile));
     const int pixelSize = ini.ReadInteger(kSection, "PixelSize", 0);
-    Settings.PixelSize = pixelSize >= 1 && pixelSize <= 4 ? pixelSize : 0;
-    Settings.DesktopPicture = ini.ReadString(kSection, "DesktopPicture", "");
-    platform::UseStoredScreenSettings(Settings.PixelSize, Settings.DesktopPicture);
+    platform::UseStoredScreenSettings(pixelSize >= 1 && pixelSize <= 4 ? pixelSize : 0,
+                                      ini.ReadString(kSection, "DesktopPicture", ""));
 }
 
 // All keys in one replacement of the file: a save that fails leaves the old

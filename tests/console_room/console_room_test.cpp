@@ -82,10 +82,10 @@ protected:
         Application->CreateForm(Form2);
         Application->CreateForm(ConfigFrm);
         Application->CreateForm(Form1);
-        SoundEnabled = sound;
-        VolumeEffectsEnabled = volumeEffects;
-        InitialWaveVolume = kInitialVolume;
-        SceneHero = hero;
+        ConfigFrm->Values.SoundEnabled = sound;
+        ConfigFrm->Values.VolumeEffectsEnabled = volumeEffects;
+        ConfigFrm->Values.InitialWaveVolume = kInitialVolume;
+        ConfigFrm->Values.SceneHero = hero;
         LoadHeroSprites(hero);
         Form1->Show();
         Form1->Timer2->Enabled = true;
@@ -208,7 +208,7 @@ TEST_F(ConsoleRoom, SoundAndVolumeFollowTheSettings) {
         EXPECT_EQ(ticks, 201);
         EXPECT_EQ(Effects(), c.effects);
         EXPECT_EQ(VolumesSet(), c.volumes);
-        EXPECT_EQ(SoundEnabled, c.soundAfter);
+        EXPECT_EQ(ConfigFrm->Values.SoundEnabled, c.soundAfter);
         headless::FailEffects(false);
     }
 }

@@ -58,7 +58,7 @@ void RedrawTunnel(TBitmap& bmp) {
     c->FillRect(Rect(0, 0, ScreenW, ScreenH));
     c->Brush.Color = clWhite;
     c->FillRect(Rect(ScreenW / 2 - 50, ScreenH / 2 - 50, ScreenW / 2 + 50, ScreenH / 2 + 50));
-    const int n = std::clamp<int>(LoadedVortexSize, 1, 60);
+    const int n = std::clamp<int>(ConfigFrm->Values.LoadedVortexSize, 1, 60);
     for (int r = 0; r <= 18; ++r)
         for (int p = 0; p < n; ++p) {
             const int q = (p + 1) % n;
@@ -75,11 +75,11 @@ std::vector<bool> BackgroundPoints() {
     auto mark = [&points](int x, int y) {
         if (x >= 0 && x < ScreenW && y >= 0 && y < ScreenH) points[std::size_t(y) * ScreenW + x] = true;
     };
-    if (SceneBackground == 0) {
-        const int n = std::clamp<int>(LoadedVortexSize, 1, 60);
+    if (ConfigFrm->Values.SceneBackground == 0) {
+        const int n = std::clamp<int>(ConfigFrm->Values.LoadedVortexSize, 1, 60);
         for (int r = 0; r < 20; ++r)
             for (int p = 0; p < n; ++p) mark(R().vortex.PrevRing[r][p].x, R().vortex.PrevRing[r][p].y);
-    } else if (SceneBackground != 3) {
+    } else if (ConfigFrm->Values.SceneBackground != 3) {
         for (const Star& s : R().stars.Stars) mark(s.sx, s.sy);
     }
     return points;
@@ -97,7 +97,7 @@ FrameCheck CheckFrame() {
     TBitmap onA, onB, tunnel;
     RedrawShip(onA, kSentinelA);
     RedrawShip(onB, kSentinelB);
-    const bool solid = SceneBackground == 3;
+    const bool solid = ConfigFrm->Values.SceneBackground == 3;
     if (solid) RedrawTunnel(tunnel);
     const std::vector<bool> bg = BackgroundPoints();
     const TBitmap* form = Form1->Surface();

@@ -150,8 +150,8 @@ TEST_F(FlightPhases, RandomBackgroundLeavesOutTheSolidVortexUnlessIncluded) {
         std::set<int> seen;
         for (int show = 0; show < 120; ++show) {
             StartFlight(4);
-            seen.insert(SceneBackground);
-            EXPECT_EQ(Form1->flight.SpaceMode, SceneBackground == 2 ? 1 : 0);
+            seen.insert(ConfigFrm->Values.SceneBackground);
+            EXPECT_EQ(Form1->flight.SpaceMode, ConfigFrm->Values.SceneBackground == 2 ? 1 : 0);
             Form1->Hide();
             headless::Advance(1000);  // the stars seed from the clock's seconds
         }

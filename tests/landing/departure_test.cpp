@@ -87,8 +87,8 @@ TEST_F(Departure, TakeOffSoundAndFallingVolume) {
     // Ten steps, each keeping (n + 4) / (n + 5) of the volume.
     std::vector<TraceRecord> volumes = Traced("volume.set");
     ASSERT_EQ(volumes.size(), 11u);
-    EXPECT_EQ(volumes[0].Get("value"), std::to_string(InitialWaveVolume));
-    std::uint32_t left = InitialWaveVolume & 0xFFFF, right = InitialWaveVolume >> 16;
+    EXPECT_EQ(volumes[0].Get("value"), std::to_string(ConfigFrm->Values.InitialWaveVolume));
+    std::uint32_t left = ConfigFrm->Values.InitialWaveVolume & 0xFFFF, right = ConfigFrm->Values.InitialWaveVolume >> 16;
     for (int n = 10; n >= 1; --n) {
         left -= left / (n + 5);
         right -= right / (n + 5);
@@ -137,7 +137,7 @@ protected:
 
 TEST_F(DepartHero, IsCutOffAtTheDoor) {
     CreateForm2();
-    SceneHero = 1;
+    ConfigFrm->Values.SceneHero = 1;
     LoadHeroSprites(1);
     Form2->departure.DepartShipY = 200;
     Form2->departure.DepartFrame = 1;
@@ -154,7 +154,7 @@ TEST_F(DepartHero, BlinksOverTheFaceOfEachVariant) {
     } cases[] = {{1, 49, 11}, {2, 45, 9}};
     for (auto c : cases) {
         SCOPED_TRACE(testing::Message() << "hero " << c.hero);
-        SceneHero = c.hero;
+        ConfigFrm->Values.SceneHero = c.hero;
         LoadHeroSprites(c.hero);
         Form2->departure.DepartShipY = 200;
         Form2->departure.DepartHeroX = 60;

@@ -70,9 +70,9 @@ protected:
         Application->CreateForm(ConfigFrm);
         Application->CreateForm(Form1);
         // After the settings load, which derives these from the file.
-        SoundEnabled = sound;
-        VolumeEffectsEnabled = volumeEffects;
-        InitialWaveVolume = initialVolume;
+        ConfigFrm->Values.SoundEnabled = sound;
+        ConfigFrm->Values.VolumeEffectsEnabled = volumeEffects;
+        ConfigFrm->Values.InitialWaveVolume = initialVolume;
         return Form2;
     }
 };

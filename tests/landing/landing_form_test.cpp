@@ -80,7 +80,7 @@ TEST_F(LandingForm, ClosingReleasesTheBitmapsAndRestoresTheVolume) {
     auto running = Traced("saver.running");
     ASSERT_EQ(running.size(), 1u);
     EXPECT_EQ(running[0].Get("on"), "false");
-    EXPECT_EQ(GetWaveVolume(), InitialWaveVolume);
+    EXPECT_EQ(GetWaveVolume(), ConfigFrm->Values.InitialWaveVolume);
 }
 
 TEST_F(LandingForm, ClosingWithoutVolumeEffectsLeavesTheVolume) {

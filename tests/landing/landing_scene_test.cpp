@@ -46,7 +46,7 @@ protected:
         const unsigned seed = SeedFor(hero, kind, companion, minShipX);
         ASSERT_NE(seed, 0u);
         PlayLanding(hero, seed);
-        ASSERT_EQ(SceneHero, hero);
+        ASSERT_EQ(ConfigFrm->Values.SceneHero, hero);
         ASSERT_EQ(Form2->monsters.MonsterKind, kind);
         ASSERT_EQ(Form2->monsters.CompanionScene, companion);
     }
@@ -107,7 +107,7 @@ TEST_F(Landing, ShipTakesNineStepsToAppearAndTenToGo) {
 
 TEST_F(Landing, VolumeRisesWhileTheShipAppearsAndFallsAsItGoes) {
     PlayLanding(2, 2, false);
-    const std::uint32_t init = InitialWaveVolume;
+    const std::uint32_t init = ConfigFrm->Values.InitialWaveVolume;
     auto left = [](std::uint32_t v) { return int(v & 0xFFFF); };
     auto right = [](std::uint32_t v) { return int(v >> 16); };
 
@@ -143,7 +143,7 @@ TEST_F(Landing, VolumeRisesWhileTheShipAppearsAndFallsAsItGoes) {
 }
 
 TEST_F(Landing, WithSoundOffTheVolumeIsNeverTouched) {
-    SoundEnabled = false;
+    ConfigFrm->Values.SoundEnabled = false;
     SetWaveVolume32(0x12345678u);
     ClearTraceLog();
     PlayLanding(1, 0, true);
@@ -420,7 +420,7 @@ TEST_F(Landing, CompanionNeedsTheFirstHeroAndTheFirstRobot) {
             Form2->Timer2Timer();
             if (Form2->monsters.CompanionScene) {
                 ++companions;
-                EXPECT_EQ(SceneHero, 1);
+                EXPECT_EQ(ConfigFrm->Values.SceneHero, 1);
                 EXPECT_EQ(Form2->monsters.MonsterKind, 0);
             }
         }

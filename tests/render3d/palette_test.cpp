@@ -52,17 +52,17 @@ TEST_F(Palettes, BuildWritesTheBlueAndGreyRamps)
 
 TEST_F(Palettes, StarBackgroundsGetTheGreyRamp)
 {
-    SceneBackground = 1;
+    ConfigFrm->Values.SceneBackground = 1;
     BuildPalette();
     for (int k : {0, 1, 128, 255}) EXPECT_EQ(BgColours[k], RGB(k, k, k));
 }
 
 TEST_F(Palettes, VortexColoursFromBlackAndWhite)
 {
-    SceneBackground = 0;
+    ConfigFrm->Values.SceneBackground = 0;
     ConfigFrm->Shape1->BrushColor = clBlack;
     ConfigFrm->Shape2->BrushColor = clWhite;
-    LoadedVortexSize = 30;
+    ConfigFrm->Values.LoadedVortexSize = 30;
     ShadeGrid[29][20] = 3;
     BuildPalette();
     struct {
@@ -78,7 +78,7 @@ TEST_F(Palettes, VortexColoursFromBlackAndWhite)
 TEST_F(Palettes, VortexColoursWithOneColourTwice)
 {
     const TColor C = RGB(200, 40, 90);
-    SceneBackground = 3;
+    ConfigFrm->Values.SceneBackground = 3;
     ConfigFrm->Shape1->BrushColor = C;
     ConfigFrm->Shape2->BrushColor = C;
     BuildPalette();

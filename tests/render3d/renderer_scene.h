@@ -70,10 +70,10 @@ protected:
         Form1->BG->Height = H;
         Form1->Show();
         ScreenCentre = {W / 2, H / 2};
-        SceneBackground = 1;
-        SceneHero = 1;
+        ConfigFrm->Values.SceneBackground = 1;
+        ConfigFrm->Values.SceneHero = 1;
         Form1->flight.Cruising = true;
-        LoadedVortexSize = 30;
+        ConfigFrm->Values.LoadedVortexSize = 30;
     }
     void TearDown() override
     {

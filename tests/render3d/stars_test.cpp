@@ -10,9 +10,9 @@ class Stars_ : public RendererScene {
 protected:
     void Start(int background, int hero = 1)
     {
-        SceneBackground = background;
+        ConfigFrm->Values.SceneBackground = background;
         Form1->flight.SpaceMode = background == 2;
-        SceneHero = hero;
+        ConfigFrm->Values.SceneHero = hero;
         BuildPalette();
         StarsReset = true;
         HoldFrames = 0;

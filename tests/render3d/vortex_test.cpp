@@ -11,7 +11,7 @@ class Vortex : public RendererScene {
 protected:
     void Start(int background, int points = 30)
     {
-        SceneBackground = background;
+        ConfigFrm->Values.SceneBackground = background;
         ConfigFrm->VSizeBar->Position = background == 3 ? 12 : points;
         ConfigFrm->VSizeBar2->Position = background == 3 ? points : 12;
         BuildVortexRings();
@@ -35,7 +35,7 @@ protected:
 TEST_F(Vortex, SixPointRingSitsAtSixtyDegreeSteps)
 {
     Start(0, 6);
-    EXPECT_EQ(LoadedVortexSize, 6);
+    EXPECT_EQ(ConfigFrm->Values.LoadedVortexSize, 6);
     for (int i = 0; i < 6; ++i) {
         EXPECT_LE(AngleOff(RingTemplate[i], 60.0 * (i + 1)), 1.01) << i;
         EXPECT_NEAR(std::hypot(RingTemplate[i].x, RingTemplate[i].y), 20, 1e-4);
@@ -46,9 +46,9 @@ TEST_F(Vortex, SixPointRingSitsAtSixtyDegreeSteps)
 TEST_F(Vortex, RingSizeComesFromTheSliderOfItsBackground)
 {
     Start(0, 44);
-    EXPECT_EQ(LoadedVortexSize, 44);
+    EXPECT_EQ(ConfigFrm->Values.LoadedVortexSize, 44);
     Start(3, 17);
-    EXPECT_EQ(LoadedVortexSize, 17);
+    EXPECT_EQ(ConfigFrm->Values.LoadedVortexSize, 17);
 }
 
 TEST_F(Vortex, RingDepthsFarToNear)
@@ -182,7 +182,7 @@ TEST_F(Vortex, OnlyTheSolidVortexJitters)
         DrawVortex(0, 0, 0, 0);
         int moved = 0;
         for (int r = 0; r < 20; ++r)
-            for (int p = 0; p < LoadedVortexSize; ++p) {
+            for (int p = 0; p < ConfigFrm->Values.LoadedVortexSize; ++p) {
                 ScreenPoint plain;
                 const Point3& t = RingTemplate[p];
                 ProjectPoint(plain, t.x, t.y, t.z, RingPos[r].x, RingPos[r].y, RingPos[r].z, 1.0f, ScreenCentre.x,
@@ -229,7 +229,7 @@ TEST_F(Vortex, PointsOutsideTheFrameGoOnTheFormAndAreErasedNextFrame)
     DrawVortex(L, T, R, B);
     int onForm = 0, inFrame = 0;
     for (int r = 0; r < 20; ++r)
-        for (int p = 0; p < LoadedVortexSize; ++p) {
+        for (int p = 0; p < ConfigFrm->Values.LoadedVortexSize; ++p) {
             const ScreenPoint q = PrevRing[r][p];
             const TColor want = BgColours[RingShade[p][19 - r]];
             if (q.x >= L && q.x < R && q.y >= T && q.y < B) {
@@ -247,7 +247,7 @@ TEST_F(Vortex, PointsOutsideTheFrameGoOnTheFormAndAreErasedNextFrame)
     std::copy(&PrevRing[0][0], &PrevRing[0][0] + 20 * 60, &old[0][0]);
     DrawVortex(L, T, R, B);
     for (int r = 0; r < 20; ++r)
-        for (int p = 0; p < LoadedVortexSize; ++p) {
+        for (int p = 0; p < ConfigFrm->Values.LoadedVortexSize; ++p) {
             const ScreenPoint q = old[r][p];
             if (q.x > L && q.x < R && q.y > T && q.y < B) continue;
             EXPECT_EQ(FormPixel(q.x, q.y), clBlack) << q.x << "," << q.y;

@@ -29,11 +29,11 @@ TEST_F(ConfigTest, NoFileGivesTheDefaults) {
     EXPECT_TRUE(f->IncludeSV->Checked);
     EXPECT_TRUE(f->SoundBox->Checked);
     EXPECT_TRUE(f->VolBox->Checked);
-    EXPECT_TRUE(SoundEnabled);
-    EXPECT_TRUE(VolumeEffectsEnabled);
-    EXPECT_EQ(LoadedVortexSize, 30);
-    EXPECT_TRUE(SceneHero == 1 || SceneHero == 2);
-    EXPECT_TRUE(SceneBackground >= 0 && SceneBackground <= 3);
+    EXPECT_TRUE(f->Values.SoundEnabled);
+    EXPECT_TRUE(f->Values.VolumeEffectsEnabled);
+    EXPECT_EQ(f->Values.LoadedVortexSize, 30);
+    EXPECT_TRUE(f->Values.SceneHero == 1 || f->Values.SceneHero == 2);
+    EXPECT_TRUE(f->Values.SceneBackground >= 0 && f->Values.SceneBackground <= 3);
     // Loading checked the music box, which enabled the theme controls.
     EXPECT_TRUE(f->TrackBar1->Enabled);
     EXPECT_TRUE(f->TestBtn->Enabled);
@@ -47,11 +47,10 @@ TEST_F(ConfigTest, NoFileGivesTheDefaults) {
 
 TEST_F(ConfigTest, SoundOffTurnsVolumeEffectsOffAndNeverReadsTheVolume) {
     SetWaveVolume32(0x11112222u);
-    InitialWaveVolume = 0xABCDABCDu;
     TConfigFrm* f = Load(WithHead("Sound=0\nVolume=1\n").c_str());
-    EXPECT_FALSE(SoundEnabled);
-    EXPECT_FALSE(VolumeEffectsEnabled);
-    EXPECT_EQ(InitialWaveVolume, 0xABCDABCDu);
+    EXPECT_FALSE(f->Values.SoundEnabled);
+    EXPECT_FALSE(f->Values.VolumeEffectsEnabled);
+    EXPECT_EQ(f->Values.InitialWaveVolume, 0xFFFFFFFFu);  // its default, not the volume
     EXPECT_TRUE(f->VolBox->Checked);
     EXPECT_FALSE(f->VolBox->Enabled);
     SetWaveVolume32(0xFFFFFFFFu);
@@ -59,14 +58,12 @@ TEST_F(ConfigTest, SoundOffTurnsVolumeEffectsOffAndNeverReadsTheVolume) {
 
 TEST_F(ConfigTest, VolumeEffectsReadTheStartingVolume) {
     SetWaveVolume32(0x11112222u);
-    Load(nullptr);
-    EXPECT_EQ(InitialWaveVolume, 0x11112222u);
+    EXPECT_EQ(Load(nullptr)->Values.InitialWaveVolume, 0x11112222u);
     SetWaveVolume32(0xFFFFFFFFu);
 }
 
 TEST_F(ConfigTest, RandomTypeWithoutSolidVortexNeverPicksIt) {
-    Load(WithHead("Type=4\nIncludeSV=0\n").c_str());
-    EXPECT_NE(SceneBackground, 3);
+    EXPECT_NE(Load(WithHead("Type=4\nIncludeSV=0\n").c_str())->Values.SceneBackground, 3);
     bool others[3] = {};
     for (int i = 0; i < 400; ++i) {
         int bg = ChooseSceneBackground();
@@ -79,7 +76,7 @@ TEST_F(ConfigTest, RandomTypeWithoutSolidVortexNeverPicksIt) {
 TEST_F(ConfigTest, SecondRandomHeroComesBackAsTheFirst) {
     TConfigFrm* f = Load(WithHead("Oskel=3\n").c_str());
     EXPECT_EQ(f->Oskel->ItemIndex, 0);
-    EXPECT_TRUE(SceneHero == 1 || SceneHero == 2);
+    EXPECT_TRUE(f->Values.SceneHero == 1 || f->Values.SceneHero == 2);
     SaveSettings();
     EXPECT_EQ(TIniFile(IniPath()).ReadString("Tilvane Screen Saver", "Oskel", ""), "0");
 }
@@ -91,7 +88,7 @@ TEST_F(ConfigTest, StoredValuesLoadIntoTheirControls) {
         std::function<bool(TConfigFrm*)> holds;
     } cases[] = {
         {"VortexSize=100\n", "size clamps to 60",
-         [](TConfigFrm* f) { return f->VSizeBar->Position == 60 && LoadedVortexSize == 60; }},
+         [](TConfigFrm* f) { return f->VSizeBar->Position == 60 && f->Values.LoadedVortexSize == 60; }},
         {"VortexSize=2\nSolidVortexSize=99\n", "sizes clamp",
          [](TConfigFrm* f) { return f->VSizeBar->Position == 6 && f->VSizeBar2->Position == 60; }},
         {"Mat-Speed=5\nTheme=9\n", "speed and theme clamp",
@@ -110,7 +107,7 @@ TEST_F(ConfigTest, StoredValuesLoadIntoTheirControls) {
         {"Type=5\nOskel=4\n", "one past the end too",
          [](TConfigFrm* f) { return f->Type1->ItemIndex == 4 && f->Oskel->ItemIndex == 0; }},
         {"Type=1\nOskel=2\n", "plain indices",
-         [](TConfigFrm* f) { return f->Type1->ItemIndex == 1 && SceneBackground == 1 && SceneHero == 2; }},
+         [](TConfigFrm* f) { return f->Type1->ItemIndex == 1 && f->Values.SceneBackground == 1 && f->Values.SceneHero == 2; }},
         {"Theme=1\nVortexSize=20\nType=0\n", "labels follow their bars",
          [](TConfigFrm* f) { return f->Label5->Caption.get() == "2" && f->Label2->Caption.get() == "20"; }},
         {"Scattered=0\nIncludeSV=0\nSound=0\nVolume=0\n", "booleans off",
@@ -191,10 +188,9 @@ TEST_F(ConfigTest, PixelSizeAndDesktopPictureLoadAsPlainValues) {
         {"PixelSize=big\nDesktopPicture=\n", 0, ""},
     };
     for (const Case& c : cases) {
-        Settings = {7, "stale"};
-        Load(WithHead(c.body).c_str());
-        EXPECT_EQ(Settings.PixelSize, c.pixelSize) << c.body;
-        EXPECT_EQ(Settings.DesktopPicture, c.picture) << c.body;
+        const SettingsValues& got = Load(WithHead(c.body).c_str())->Settings;
+        EXPECT_EQ(got.PixelSize, c.pixelSize) << c.body;
+        EXPECT_EQ(got.DesktopPicture, c.picture) << c.body;
     }
 }
 

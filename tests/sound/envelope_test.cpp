@@ -2,6 +2,7 @@
 // headless trace: which effects start and stop, and every volume written.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,7 @@
 #include "platform/audio.h"
 #include "platform/headless.h"
 #include "platform/runtime.h"
-#include "settings/settings_values.h"
+#include "settings/config_form.h"
 
 namespace {
 
@@ -38,11 +39,25 @@ std::vector<std::string> Effects() {
 
 class Envelopes : public ::testing::Test {
 protected:
-    void SetUp() override {
+    // The settings store the sound switches live in, with no settings file read.
+    std::unique_ptr<TConfigFrm> store;
+
+    // A fresh platform and store: sound and volume effects off, the volume full.
+    void Restart() {
+        store.reset();
         headless::Start();
-        SoundEnabled = true;
-        VolumeEffectsEnabled = true;
-        InitialWaveVolume = kFull;
+        store = std::make_unique<TConfigFrm>();
+        ConfigFrm = store.get();
+    }
+    void SetUp() override {
+        Restart();
+        ConfigFrm->Values.SoundEnabled = true;
+        ConfigFrm->Values.VolumeEffectsEnabled = true;
+        ConfigFrm->Values.InitialWaveVolume = kFull;
+    }
+    void TearDown() override {
+        store.reset();
+        ConfigFrm = nullptr;
     }
 };
 
@@ -89,7 +104,7 @@ TEST_F(Envelopes, LandingRisesFromSilenceAndIsRestoredExactly) {
 }
 
 TEST_F(Envelopes, ChannelsMoveOnTheirOwn) {
-    InitialWaveVolume = 60000u * 65536u + 30000u;
+    ConfigFrm->Values.InitialWaveVolume = 60000u * 65536u + 30000u;
     TakeOffEnvelope off;
     StartEnvelope(off);
     BeginTakeOffSound(off);
@@ -124,9 +139,9 @@ TEST_F(Envelopes, SettingsGateEffectsAndVolume) {
         {false, false, false, false},
     };
     for (auto c : cases) {
-        headless::Start();
-        SoundEnabled = c.sound;
-        VolumeEffectsEnabled = c.volume;
+        Restart();
+        ConfigFrm->Values.SoundEnabled = c.sound;
+        ConfigFrm->Values.VolumeEffectsEnabled = c.volume;
         WholeScene();
         bool played = false;
         for (const TraceRecord& r : TraceLog()) played |= r.ev == "sound.play";
@@ -138,7 +153,7 @@ TEST_F(Envelopes, SettingsGateEffectsAndVolume) {
 TEST_F(Envelopes, AFailedEffectSilencesTheRestOfTheRun) {
     headless::FailEffects(true);
     PlayEffect("ToboHello");
-    EXPECT_FALSE(SoundEnabled);
+    EXPECT_FALSE(ConfigFrm->Values.SoundEnabled);
     headless::FailEffects(false);
     PlayEffect("ToboShoot");
     PlayLoop("Hum");
@@ -160,7 +175,7 @@ TEST_F(Envelopes, ALandingSoundThatFailsGivesTheVolumeBackAtOnce) {
     LandingEnvelope env;
     StartEnvelope(env);
     BeginLandingSound(env);
-    EXPECT_FALSE(SoundEnabled);
+    EXPECT_FALSE(ConfigFrm->Values.SoundEnabled);
     EXPECT_EQ(VolumesSet(), (std::vector<std::uint32_t>{0u, kFull}));
     EXPECT_EQ(GetWaveVolume(), kFull);
     // Nothing after that touches the volume: the steps are silenced.

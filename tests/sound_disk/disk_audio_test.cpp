@@ -98,9 +98,9 @@ protected:
     static void TearDownTestSuite() { UseAudioBackend(nullptr); }
     void SetUp() override {
         SaverForms::SetUp();
-        SoundEnabled = true;
-        VolumeEffectsEnabled = true;
-        InitialWaveVolume = kFull;
+        ConfigFrm->Values.SoundEnabled = true;
+        ConfigFrm->Values.VolumeEffectsEnabled = true;
+        ConfigFrm->Values.InitialWaveVolume = kFull;
         SetWaveVolume32(kFull);
     }
     void TearDown() override {
@@ -142,8 +142,8 @@ TEST_F(DiskSound, EnvelopeStepsSetTheLevelsHeard) {
 }
 
 TEST_F(DiskSound, SoundOffPlaysNothing) {
-    SoundEnabled = false;
-    VolumeEffectsEnabled = false;
+    ConfigFrm->Values.SoundEnabled = false;
+    ConfigFrm->Values.VolumeEffectsEnabled = false;
     TakeOffEnvelope off;
     StartEnvelope(off);
     BeginTakeOffSound(off);
