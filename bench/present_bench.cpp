@@ -10,7 +10,12 @@
 #include "platform/forms.h"
 #include "platform/loop.h"
 #include "platform/pixel_scale.h"
+#include "platform/resources.h"
 #include "platform/runtime.h"
+#include "scenes/flight_form.h"
+#include "scenes/landing_form.h"
+#include "settings/config_form.h"
+#include "tests/settings/test_pictures.h"
 
 namespace {
 
@@ -24,16 +29,20 @@ struct FullScreen : TForm {
 
 // One shown output window for the present benchmarks, at the pixel size
 // the benchmark's argument names (0: automatic, as a user runs it).
+TForm* form = nullptr;
+int formPixelSize = -1;
+
+void StopOutput() {
+    if (!form) return;
+    Application->Reset();
+    StopPlatform();
+    form = nullptr;
+}
+
 TForm* OutputForm(benchmark::State& state) {
-    static TForm* form = nullptr;
-    static int formPixelSize = -1;
     const int pixelSize = int(state.range(0));
     if (form && formPixelSize == pixelSize) return form;
-    if (form) {
-        Application->Reset();
-        StopPlatform();
-        form = nullptr;
-    }
+    StopOutput();
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("needs a display");
         return nullptr;
@@ -112,7 +121,73 @@ void BM_PresentScatteredPixelsAndBox(benchmark::State& state) {
     }
     Label(state, form);
 }
-BENCHMARK(BM_PresentScatteredPixelsAndBox)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PresentScatteredPixelsAndBox)->Arg(1)->Arg(0)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// The console-room art the flight form loads, if the build has none.
+void RoomPictures() {
+    auto need = [](const std::string& name, int w, int h) {
+        if (!FindResource(name, "BITMAP")) RegisterSolidPicture(name, w, h, RGB(40, 60, 80));
+    };
+    for (int i = 1; i <= 6; ++i) need("Console" + std::to_string(i), 156, 69);
+    need("ConsoleMask", 156, 69);
+    for (int i = 1; i <= 3; ++i) need("Rotor" + std::to_string(i), 38, 46);
+    need("Room", 450, 300);
+}
+
+void StartFlight() {
+    if (Form2) {
+        Form2->Timer1->Enabled = false;
+        Form2->Timer2->Enabled = false;
+    }
+    Form1->Show();
+    Form1->Timer1->Enabled = true;
+}
+
+// Flight frames of one background (first argument) on the real display at
+// a pixel size (second argument, 0: automatic), drawn and presented: the
+// same frames every run. Run it alone on an X server of its own to read the
+// server's share (the cost of presenting) from its CPU time.
+void BM_PresentFlight(benchmark::State& state) {
+    StopOutput();
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("needs a display");
+        return;
+    }
+    try {
+        RunOptions options;
+        options.pixelSize = int(state.range(1));
+        options.seed = 1;
+        StartPlatform(options);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    RoomPictures();
+    Application->CreateForm(Form2);
+    Application->CreateForm(ConfigFrm);
+    Application->CreateForm(Form1);
+    ConfigFrm->MusicBox->Checked = false;
+    ConfigFrm->Type1->ItemIndex = int(state.range(0));
+    StartFlight();
+    platform::PresentChanges();
+    for (auto _ : state) {
+        if (!Form1->Visible()) {  // a landing took over: fly again
+            state.PauseTiming();
+            StartFlight();
+            state.ResumeTiming();
+        }
+        Form1->Timer1Timer();
+        platform::PresentChanges();
+    }
+    state.SetLabel(ConfigFrm->Type1->Items[std::size_t(state.range(0))] + " " + std::to_string(Screen->Width()) + "x" +
+                   std::to_string(Screen->Height()) + " s" + std::to_string(platform::PixelScale()));
+    Application->Reset();
+    StopPlatform();
+}
+BENCHMARK(BM_PresentFlight)
+    ->ArgsProduct({{0, 1, 2}, {1, 0}})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(2000);
 
 // The merging alone, without a display.
 void BM_DirtyRegionScatteredPixels(benchmark::State& state) {

@@ -10,15 +10,17 @@ long long Area(const TRect& r) { return (long long)(r.Right - r.Left) * (r.Botto
 
 }  // namespace
 
-bool DirtyRegion::JoinIfCheaper(TRect& into, const TRect& next) {
+bool DirtyRegion::JoinIfCheaper(TRect& into, const TRect& next) const {
     const TRect both = Rect(std::min(into.Left, next.Left), std::min(into.Top, next.Top),
                             std::max(into.Right, next.Right), std::max(into.Bottom, next.Bottom));
-    if (Area(both) - Area(into) - Area(next) > kRequestPixels) return false;
+    if (Area(both) - Area(into) - Area(next) > joinPixels_) return false;
     into = both;
     return true;
 }
 
-void DirtyRegion::Resize(int width, int height) {
+void DirtyRegion::Resize(int width, int height, int scale) {
+    scale = std::max(scale, 1);
+    joinPixels_ = kJoinScreenPixels / (scale * scale);
     width_ = std::max(0, width);
     height_ = std::max(0, height);
     cols_ = (width_ + kTile - 1) / kTile;

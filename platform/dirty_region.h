@@ -1,9 +1,9 @@
 // Collects changed rectangles of one surface and hands them out merged.
 // A grid of 16x16 tiles keeps a bounding box each, so thousands of scattered
 // single pixels cost one box per tile, and a big box comes out as a few
-// rectangles. Each rectangle handed out becomes one request to the display,
-// and a request has a fixed cost besides the pixels it carries, so boxes
-// close together go out as one larger rectangle.
+// rectangles. Each rectangle handed out costs the display a fixed amount
+// besides the pixels it carries, so boxes close together go out as one
+// larger rectangle.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -15,14 +15,17 @@ namespace platform {
 class DirtyRegion {
 public:
     static constexpr int kTile = 16;
-    // What one more rectangle costs the display, in pixels sent: measured
-    // under Xvfb at 1920x1080, a request costs the server about 1 us on top
-    // of some 0.25 ns a byte (a 1000-pixel box's worth), and the client
-    // builds it and swaps its pixels on top of that. Kept lower than that, so
-    // that scattered pixels never make a frame's worth of rows go out.
-    static constexpr long long kRequestPixels = 256;
+    // What one more rectangle costs, in screen pixels sent. A frame goes to
+    // the display as one request, but each rectangle is still one more
+    // clip box and its own short rows for the server to copy and for us to
+    // write: measured under Xvfb with the flight's stars, joining boxes that
+    // add up to 64 screen pixels cost least; 256 (what a request of its own
+    // used to cost) sent some 30 % more.
+    static constexpr long long kJoinScreenPixels = 64;
 
-    void Resize(int width, int height);  // forgets what was marked
+    // Forgets what was marked. scale: each pixel here is a scale x scale
+    // block on the screen, so joins pay scale * scale times as much.
+    void Resize(int width, int height, int scale = 1);
     void Mark(const TRect& r);           // clipped to the surface
     void MarkAll();
     bool Empty() const { return touched_.empty(); }
@@ -32,12 +35,13 @@ public:
 
 private:
     // Grows into to cover next too when the pixels that adds cost less than
-    // the request it saves.
-    static bool JoinIfCheaper(TRect& into, const TRect& next);
+    // the rectangle it saves.
+    bool JoinIfCheaper(TRect& into, const TRect& next) const;
     struct Box {
         std::int16_t l = 0, t = 0, r = 0, b = 0;  // inside the tile; r == 0: clean
     };
     int width_ = 0, height_ = 0, cols_ = 0, rows_ = 0;
+    long long joinPixels_ = kJoinScreenPixels;  // in pixels of this region
     std::vector<Box> boxes_;
     std::vector<int> touched_;
 };

@@ -42,10 +42,10 @@ int TForm::ClientWidth() const { return surface_->Width(); }
 int TForm::ClientHeight() const { return surface_->Height(); }
 
 void TForm::FitSurface(bool notify) {
-    int w = DesignWidth, h = DesignHeight;
+    int w = DesignWidth, h = DesignHeight, s = 1;
     if (platform::IsScreenForm(this)) {
         platform::Backend& backend = platform::CurrentBackend();
-        const int s = platform::PixelScale();
+        s = platform::PixelScale();
         w = backend.ScreenWidth() / s;
         h = backend.ScreenHeight() / s;
     }
@@ -53,7 +53,7 @@ void TForm::FitSurface(bool notify) {
     h = std::max(h, 0);
     if (w == surface_->Width() && h == surface_->Height()) return;
     surface_->SetSize(w, h);
-    static_cast<FormDirt*>(dirty_.get())->region.Resize(w, h);
+    static_cast<FormDirt*>(dirty_.get())->region.Resize(w, h, s);
     if (visible_ && platform::TopVisibleForm() == this) platform::Loop().wholePending = true;
     if (notify && OnResize) OnResize();
 }

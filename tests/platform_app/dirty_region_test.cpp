@@ -63,6 +63,25 @@ TEST(DirtyRegion, ScatteredPixelsStaySmallAndAreAllCovered) {
     EXPECT_LT(Area(rects), 1920LL * 1080 / 4);
 }
 
+// Two pixels in neighbouring tiles: joining them adds 10 pixels, which pays
+// on the screen's own pixels but not where each one is a 4 x 4 block.
+TEST(DirtyRegion, JoinsCostTheScreenPixelsTheyAdd) {
+    const struct {
+        int scale;
+        std::size_t rects;
+    } cases[] = {{1, 1}, {2, 1}, {4, 2}};
+    for (const auto& c : cases) {
+        DirtyRegion region;
+        region.Resize(480, 270, c.scale);
+        region.Mark(Rect(15, 0, 16, 1));
+        region.Mark(Rect(17, 3, 18, 4));
+        std::vector<TRect> rects = region.Take();
+        EXPECT_EQ(rects.size(), c.rects) << "scale " << c.scale;
+        EXPECT_TRUE(Covered(rects, 15, 0));
+        EXPECT_TRUE(Covered(rects, 17, 3));
+    }
+}
+
 TEST(DirtyRegion, ResizeForgetsAndMarkAllCoversEverything) {
     DirtyRegion region;
     region.Resize(100, 50);

@@ -140,45 +140,53 @@ INSTANTIATE_TEST_SUITE_P(PixelSizes, ExactPixels, ::testing::Values(1, 2),
                          [](const auto& info) { return "s" + std::to_string(info.param); });
 
 // An Xvfb of the test's own without the shared-memory extension, as a
-// remote display would be; its display number comes back through a pipe.
+// remote display would be. Its number comes from a range of its own: a
+// number the server picks itself may be one another test's server just
+// left, and that test's programs would draw on ours.
 struct ServerWithoutSharedMemory {
     pid_t pid = -1;
     std::string display;
     ServerWithoutSharedMemory() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            int null = open("/dev/null", O_RDWR);
-            dup2(null, 1);
-            dup2(null, 2);
-            std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-                   "-noreset", "-extension", "MIT-SHM", static_cast<char*>(nullptr));
-            _exit(127);
+        for (int attempt = 0; attempt < 20 && display.empty(); ++attempt) {
+            const int n = 3000 + int((unsigned(getpid()) * 7u + unsigned(attempt) * 131u) % 2000u);
+            const std::string name = ":" + std::to_string(n);
+            if (access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) == 0) continue;
+            pid = fork();
+            if (pid == 0) {
+                int null = open("/dev/null", O_RDWR);
+                dup2(null, 1);
+                dup2(null, 2);
+                execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset",
+                       "-extension", "MIT-SHM", static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            // Up once it takes connections; gone if the number was taken.
+            for (int i = 0; i < 100; ++i) {
+                if (waitpid(pid, nullptr, WNOHANG) == pid) {
+                    pid = -1;
+                    break;
+                }
+                if (platform::x11::CaptureRoot(name)) {
+                    display = name;
+                    break;
+                }
+                usleep(100000);
+            }
+            if (display.empty()) Stop();
         }
-        close(fds[1]);
-        char buffer[32] = {};
-        ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
-        close(fds[0]);
-        if (n > 0) display = ":" + std::string(buffer, std::size_t(n)).substr(0, std::string(buffer).find('\n'));
     }
-    ~ServerWithoutSharedMemory() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
+    void Stop() {  // SIGTERM: the server removes its lock file
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
     }
+    ~ServerWithoutSharedMemory() { Stop(); }
 };
 
 TEST(ExactPixelsFallback, WithoutSharedMemoryTheWindowSurfaceShowsTheSamePixels) {
     ServerWithoutSharedMemory server;
     ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
-    // A busy machine: the server may take a moment to take connections.
-    bool answers = false;
-    for (int i = 0; i < 100 && !(answers = platform::x11::CaptureRoot(server.display) != nullptr); ++i) usleep(100000);
-    ASSERT_TRUE(answers) << "Xvfb on " << server.display << " takes no connections";
     // The same checks, in a run of this program on that server.
     const std::string log = testing::TempDir() + "exact_pixels_fallback.txt";
     const std::string command = "DISPLAY=" + server.display +
