@@ -300,32 +300,83 @@ void TCanvas::Polygon(const TPoint* pts, int count) {
         edges[edgeCount++] = Edge{a.x, a.y, (long long)b.x - a.x, (long long)b.y - a.y};
     }
     const TColor fill = Plain(Brush.Color);
-    double smallXs[kSmall];
-    std::vector<double> bigXs;
-    double* xs = smallXs;
-    if (edgeCount > kSmall) {
-        bigXs.resize(std::size_t(edgeCount));
-        xs = bigXs.data();
-    }
     const long long rowFirst = std::max<long long>(0, minY), rowLast = std::min<long long>(h, maxY);
-    for (long long y = rowFirst; y < rowLast; ++y) {
-        int n = 0;
+    // Within +-2^24 a crossing's quotient, rounded once, cannot reach a whole
+    // number it does not equal (it is at least 1/dy from one), so the exact
+    // ceiling below gives the pixels the rounded one gives further out; it
+    // steps each edge by a whole quotient and a remainder instead of dividing.
+    constexpr long long kExact = 1LL << 24;
+    if (minX > -kExact && maxX < kExact && minY > -kExact && maxY < kExact) {
+        struct Step { long long q, r, dq, dr; };  // crossing = xa + q + r / dy, 0 <= r < dy
+        auto floorDiv = [](long long a, long long d) { return a / d - (a % d < 0 ? 1 : 0); };
+        Step smallSteps[kSmall];
+        long long smallCs[kSmall];
+        std::vector<Step> bigSteps;
+        std::vector<long long> bigCs;
+        Step* steps = smallSteps;
+        long long* cs = smallCs;
+        if (edgeCount > kSmall) {
+            bigSteps.resize(std::size_t(edgeCount));
+            bigCs.resize(std::size_t(edgeCount));
+            steps = bigSteps.data();
+            cs = bigCs.data();
+        }
         for (int e = 0; e < edgeCount; ++e) {
             const Edge& ed = edges[e];
-            if (y < ed.ya || y >= ed.ya + ed.dy) continue;
-            // One rounding only (a product of whole numbers, then a quotient),
-            // so crossings on whole coordinates come out exact.
-            const double x = double(ed.xa) + double(y - ed.ya) * double(ed.dx) / double(ed.dy);
-            int k = n++;
-            while (k > 0 && xs[k - 1] > x) { xs[k] = xs[k - 1]; --k; }
-            xs[k] = x;
+            const long long num = (std::max(rowFirst, ed.ya) - ed.ya) * ed.dx;
+            Step& st = steps[e];
+            st.q = floorDiv(num, ed.dy);
+            st.r = num - st.q * ed.dy;
+            st.dq = floorDiv(ed.dx, ed.dy);
+            st.dr = ed.dx - st.dq * ed.dy;
         }
-        TColor* row = target_->ScanLine(int(y));
-        for (int k = 0; k + 1 < n; k += 2) {
-            const double l = std::ceil(xs[k]), r = std::ceil(xs[k + 1]);
-            const int left = l < 0 ? 0 : (l > w ? w : int(l));
-            const int right = r < 0 ? 0 : (r > w ? w : int(r));
-            if (left < right) FillRow(row + left, std::size_t(right - left), fill);
+        for (long long y = rowFirst; y < rowLast; ++y) {
+            int n = 0;
+            for (int e = 0; e < edgeCount; ++e) {
+                const Edge& ed = edges[e];
+                if (y < ed.ya || y >= ed.ya + ed.dy) continue;
+                Step& st = steps[e];
+                const long long c = ed.xa + st.q + (st.r != 0);  // the crossing's ceiling
+                int k = n++;
+                while (k > 0 && cs[k - 1] > c) { cs[k] = cs[k - 1]; --k; }
+                cs[k] = c;
+                st.q += st.dq;
+                st.r += st.dr;
+                if (st.r >= ed.dy) { st.r -= ed.dy; ++st.q; }
+            }
+            TColor* row = target_->ScanLine(int(y));
+            for (int k = 0; k + 1 < n; k += 2) {
+                const long long left = std::clamp<long long>(cs[k], 0, w), right = std::clamp<long long>(cs[k + 1], 0, w);
+                if (left < right) FillRow(row + left, std::size_t(right - left), fill);
+            }
+        }
+    } else {
+        double smallXs[kSmall];
+        std::vector<double> bigXs;
+        double* xs = smallXs;
+        if (edgeCount > kSmall) {
+            bigXs.resize(std::size_t(edgeCount));
+            xs = bigXs.data();
+        }
+        for (long long y = rowFirst; y < rowLast; ++y) {
+            int n = 0;
+            for (int e = 0; e < edgeCount; ++e) {
+                const Edge& ed = edges[e];
+                if (y < ed.ya || y >= ed.ya + ed.dy) continue;
+                // One rounding only (a product of whole numbers, then a quotient),
+                // so crossings on whole coordinates come out exact.
+                const double x = double(ed.xa) + double(y - ed.ya) * double(ed.dx) / double(ed.dy);
+                int k = n++;
+                while (k > 0 && xs[k - 1] > x) { xs[k] = xs[k - 1]; --k; }
+                xs[k] = x;
+            }
+            TColor* row = target_->ScanLine(int(y));
+            for (int k = 0; k + 1 < n; k += 2) {
+                const double l = std::ceil(xs[k]), r = std::ceil(xs[k + 1]);
+                const int left = l < 0 ? 0 : (l > w ? w : int(l));
+                const int right = r < 0 ? 0 : (r > w ? w : int(r));
+                if (left < right) FillRow(row + left, std::size_t(right - left), fill);
+            }
         }
     }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <random>
 
 #include "pixel_art.h"
 
@@ -201,6 +202,47 @@ TEST(CanvasErrors, MissingArgumentsRaiseGraphicErrors) {
     EXPECT_THROW(bmp.Canvas()->Polygon(nullptr, 4), EGraphicError);
     EXPECT_THROW(TBitmap(-1, 3), EGraphicError);
     EXPECT_THROW(bmp.SetSize(100000, 100000), EGraphicError);
+}
+
+// Random figures, convex or not, crossing themselves and the canvas edges,
+// some with corners far off: the interior is exactly the pixels whose point
+// lies inside by the even-odd rule (a crossing at or left of the pixel
+// counts), worked out here pixel by pixel in whole numbers.
+TEST(CanvasPolygon, FillIsTheEvenOddRuleForRandomFigures) {
+    std::mt19937 random(20261220);
+    auto coord = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    constexpr int W = 40, H = 30;
+    for (int figure = 0; figure < 600; ++figure) {
+        const int count = coord(3, 7);
+        std::vector<TPoint> pts;
+        for (int i = 0; i < count; ++i)
+            pts.push_back(figure % 10 == 0 ? TPoint{coord(-3000000, 3000000), coord(-2000000, 2000000)}
+                                           : TPoint{coord(-15, W + 15), coord(-15, H + 15)});
+        TBitmap got(W, H, clBlack), want(W, H, clBlack);
+        got.Canvas()->Brush.Color = clRed;
+        got.Canvas()->Pen.Color = clBlue;
+        got.Canvas()->Polygon(pts.data(), count);
+
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                int crossings = 0;
+                for (int i = 0; i < count; ++i) {
+                    TPoint a = pts[i], b = pts[(i + 1) % count];
+                    if (a.y == b.y) continue;
+                    if (a.y > b.y) std::swap(a, b);
+                    if (y < a.y || y >= b.y) continue;
+                    // crossing x = a.x + (y - a.y) * dx / dy, at or left of x
+                    if ((long long)(y - a.y) * (b.x - a.x) <= (long long)(x - a.x) * (b.y - a.y)) ++crossings;
+                }
+                if (crossings % 2) want.ScanLine(y)[x] = clRed;
+            }
+        want.Canvas()->Pen.Color = clBlue;
+        want.Canvas()->MoveTo(pts[0].x, pts[0].y);
+        for (int i = 1; i <= count; ++i) want.Canvas()->LineTo(pts[i % count].x, pts[i % count].y);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                ASSERT_EQ(got.ScanLine(y)[x], want.ScanLine(y)[x]) << "figure " << figure << " at " << x << "," << y;
+    }
 }
 
 // Every pixel an operation changes must lie in a rectangle it reported.
