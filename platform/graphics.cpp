@@ -421,7 +421,7 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas* src, const TRect& srcRect) {
         if (!ClipBlock(target_, dx, dy, src->Target(), sx, sy, cw, ch)) return;  // lands off a canvas
     }
     WillChange();
-    if (ReportsOnlyChanges(src->Target(), w, h)) {
+    if (ReportsOnlyChanges(src->Target(), 4 * w * h)) {
         BlitReportingChanges(target_, dest.Left, dest.Top, src->Target(), srcRect.Left, srcRect.Top, w, h, sink_);
         return;
     }
@@ -436,7 +436,9 @@ void TCanvas::Draw(int x, int y, const TBitmap* bmp) {
         if (!ClipBlock(target_, dx, dy, bmp, sx, sy, w, h)) return;  // lands off the canvas
     }
     WillChange();
-    if (ReportsOnlyChanges(bmp, bmp->Width(), bmp->Height())) {
+    // Pictures drawn whole (sprites, a ship's cut-out, the console room)
+    // mostly land where they were: up to half the canvas.
+    if (ReportsOnlyChanges(bmp, 2 * (long long)bmp->Width() * bmp->Height())) {
         BlitReportingChanges(target_, x, y, bmp, 0, 0, bmp->Width(), bmp->Height(), sink_);
         return;
     }
@@ -447,10 +449,11 @@ void TCanvas::Draw(int x, int y, const TBitmap* bmp) {
 // Comparing reads the destination too: worth it for a box, a sprite or a
 // room redrawn with a few lights changed, which land mostly on pixels that
 // already are what they bring (on a scaled screen each pixel not reported
-// saves a whole block), not for a copy of most of the picture (a background
-// redrawn all over).
-bool TCanvas::ReportsOnlyChanges(const TBitmap* src, long long w, long long h) const {
-    return sink_ && src != target_ && 2 * w * h <= (long long)Width() * Height();
+// saves a whole block), not for a copy of a large part of the picture that
+// changes all over (a background redrawn, the Solid Vortex's frame box).
+// weighedPixels: the copy's pixels times how many of it fill the canvas.
+bool TCanvas::ReportsOnlyChanges(const TBitmap* src, long long weighedPixels) const {
+    return sink_ && src != target_ && weighedPixels <= (long long)Width() * Height();
 }
 
 // ---- TBitmap ----

@@ -82,8 +82,8 @@ public:
     }
 
 private:
-    // A copy of w x h pixels from src reports only the pixels it changed.
-    bool ReportsOnlyChanges(const TBitmap* src, long long w, long long h) const;
+    // A copy from src reports only the pixels it changed.
+    bool ReportsOnlyChanges(const TBitmap* src, long long weighedPixels) const;
     TBitmap* target_;
     DirtySink* sink_ = nullptr;
     ChangeWatch* watch_ = nullptr;
