@@ -188,7 +188,7 @@ TEST(ExactPixelsFallback, WithoutSharedMemoryTheWindowSurfaceShowsTheSamePixels)
     ServerWithoutSharedMemory server;
     ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
     // The same checks, in a run of this program on that server.
-    const std::string log = testing::TempDir() + "exact_pixels_fallback.txt";
+    const std::string log = testing::TempDir() + "exact_pixels_fallback." + std::to_string(getpid()) + ".txt";
     const std::string command = "DISPLAY=" + server.display +
                                 " ZENDRIK_TEST_EXPECT_OUTPUT='window surface' /proc/" + std::to_string(getpid()) +
                                 "/exe --gtest_filter='PixelSizes/ExactPixels.*' >" + log + " 2>&1";
@@ -198,6 +198,7 @@ TEST(ExactPixelsFallback, WithoutSharedMemoryTheWindowSurfaceShowsTheSamePixels)
     text << in.rdbuf();
     ASSERT_EQ(status, 0) << text.str();
     EXPECT_NE(text.str().find("[  PASSED  ] 2 tests"), std::string::npos) << text.str();
+    std::remove(log.c_str());
 }
 
 }  // namespace
