@@ -22,29 +22,13 @@
 #include "scenes/landing_form.h"
 #include "settings/config_form.h"
 #include "settings/settings_values.h"
+#include "bench/flight_setup.h"
 #include "tests/settings/test_pictures.h"
 
 namespace {
 
-// The console-room art the flight form loads, if the build has none.
-void RoomPictures() {
-    auto need = [](const std::string& name, int w, int h) {
-        if (!FindResource(name, "BITMAP")) RegisterSolidPicture(name, w, h, RGB(40, 60, 80));
-    };
-    for (int i = 1; i <= 6; ++i) need("Console" + std::to_string(i), 156, 69);
-    need("ConsoleMask", 156, 69);
-    for (int i = 1; i <= 3; ++i) need("Rotor" + std::to_string(i), 38, 46);
-    need("Room", 450, 300);
-}
-
-void StartFlight() {
-    if (Form2) {
-        Form2->Timer1->Enabled = false;
-        Form2->Timer2->Enabled = false;
-    }
-    Form1->Show();
-    Form1->Timer1->Enabled = true;
-}
+using benchflight::RoomPictures;
+using benchflight::StartFlight;
 
 void BM_FlightFrame(benchmark::State& state) {
     const auto dir = std::filesystem::temp_directory_path() / ("zendrik_bench_" + std::to_string(getpid()));

@@ -15,6 +15,7 @@
 #include "scenes/flight_form.h"
 #include "scenes/landing_form.h"
 #include "settings/config_form.h"
+#include "bench/flight_setup.h"
 #include "tests/settings/test_pictures.h"
 
 namespace {
@@ -123,25 +124,8 @@ void BM_PresentScatteredPixelsAndBox(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentScatteredPixelsAndBox)->Arg(1)->Arg(0)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 
-// The console-room art the flight form loads, if the build has none.
-void RoomPictures() {
-    auto need = [](const std::string& name, int w, int h) {
-        if (!FindResource(name, "BITMAP")) RegisterSolidPicture(name, w, h, RGB(40, 60, 80));
-    };
-    for (int i = 1; i <= 6; ++i) need("Console" + std::to_string(i), 156, 69);
-    need("ConsoleMask", 156, 69);
-    for (int i = 1; i <= 3; ++i) need("Rotor" + std::to_string(i), 38, 46);
-    need("Room", 450, 300);
-}
-
-void StartFlight() {
-    if (Form2) {
-        Form2->Timer1->Enabled = false;
-        Form2->Timer2->Enabled = false;
-    }
-    Form1->Show();
-    Form1->Timer1->Enabled = true;
-}
+using benchflight::RoomPictures;
+using benchflight::StartFlight;
 
 // Flight frames of one background (first argument) on the real display at
 // a pixel size (second argument, 0: automatic), drawn and presented: the

@@ -285,6 +285,18 @@ private:
         return chunk;
     }
 
+    // Copies a recording's n frames into a buffer the converter may grow in
+    // place, frees the recording and converts as cvt says; false if SDL
+    // cannot convert it.
+    static bool ConvertRecording(SDL_AudioCVT& cvt, Uint8* data, int n, int frameBytes, std::vector<Uint8>& work) {
+        work.assign(std::size_t(n) * std::size_t(frameBytes) * std::size_t(std::max(1, cvt.len_mult)), 0);
+        std::copy(data, data + std::size_t(n) * std::size_t(frameBytes), work.begin());
+        SDL_FreeWAV(data);
+        cvt.buf = work.data();
+        cvt.len = n * frameBytes;
+        return !cvt.needed || SDL_ConvertAudio(&cvt) == 0;
+    }
+
     // A mono recording is brought to the device's rate as one channel and
     // then doubled: the same samples as converting it as two channels, for
     // half the resampling (the one costly step, tens of milliseconds for our
@@ -303,12 +315,8 @@ private:
             SDL_FreeWAV(data);
             return nullptr;
         }
-        std::vector<Uint8> work(std::size_t(n) * std::size_t(frameBytes) * std::size_t(std::max(1, cvt.len_mult)));
-        std::copy(data, data + std::size_t(n) * std::size_t(frameBytes), work.begin());
-        SDL_FreeWAV(data);
-        cvt.buf = work.data();
-        cvt.len = n * frameBytes;
-        if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return nullptr;
+        std::vector<Uint8> work;
+        if (!ConvertRecording(cvt, data, n, frameBytes, work)) return nullptr;
         const std::size_t frames = std::size_t(cvt.needed ? cvt.len_cvt : cvt.len) / sizeof(std::int16_t);
         const auto* mono = reinterpret_cast<const std::int16_t*>(work.data());
         std::vector<std::int16_t>& stereo = monoSamples_[wave.data];
@@ -339,12 +347,8 @@ private:
             SDL_FreeWAV(data);
             return nullptr;
         }
-        std::vector<Uint8> work(std::size_t(n) * std::size_t(frameBytes) * std::size_t(std::max(1, cvt.len_mult)));
-        std::copy(data, data + std::size_t(n) * std::size_t(frameBytes), work.begin());
-        SDL_FreeWAV(data);
-        cvt.buf = work.data();
-        cvt.len = n * frameBytes;
-        if (built > 0 && SDL_ConvertAudio(&cvt) != 0) return nullptr;
+        std::vector<Uint8> work;
+        if (!ConvertRecording(cvt, data, n, frameBytes, work)) return nullptr;
         loop.samples = ResampleLoop(reinterpret_cast<const float*>(work.data()), n, mixer::kChannels, spec.freq,
                                     mixer::kSampleRate);
         loop.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(loop.samples.data()),

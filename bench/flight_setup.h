@@ -1,0 +1,35 @@
+// What the flight benchmarks share: the console-room art the flight form
+// loads, and starting the flight straight away.
+#pragma once
+
+#include <string>
+
+#include "platform/resources.h"
+#include "scenes/flight_form.h"
+#include "scenes/landing_form.h"
+#include "tests/settings/test_pictures.h"
+
+namespace benchflight {
+
+// The console-room art the flight form loads, if the build has none.
+inline void RoomPictures() {
+    auto need = [](const std::string& name, int w, int h) {
+        if (!FindResource(name, "BITMAP")) RegisterSolidPicture(name, w, h, RGB(40, 60, 80));
+    };
+    for (int i = 1; i <= 6; ++i) need("Console" + std::to_string(i), 156, 69);
+    need("ConsoleMask", 156, 69);
+    for (int i = 1; i <= 3; ++i) need("Rotor" + std::to_string(i), 38, 46);
+    need("Room", 450, 300);
+}
+
+// The flight form shown and its frame timer running, the landing's timers off.
+inline void StartFlight() {
+    if (Form2) {
+        Form2->Timer1->Enabled = false;
+        Form2->Timer2->Enabled = false;
+    }
+    Form1->Show();
+    Form1->Timer1->Enabled = true;
+}
+
+}  // namespace benchflight
