@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "media/sound.h"
+#include "platform/runtime.h"
 #include "platform/system.h"
 #include "scenes/flight_form.h"
 #include "scenes/landing_form.h"
@@ -23,6 +24,7 @@ void PointerCheck() {
     if (!MouseAnchorSet) {
         MouseAnchor = p;
         MouseAnchorSet = true;
+        TraceEvent("input.anchor", {F("x", p.x), F("y", p.y)});
         return;
     }
     if (std::abs(p.x - MouseAnchor.x) + std::abs(p.y - MouseAnchor.y) > 10) EndRun();

@@ -234,11 +234,11 @@ TEST_P(PointerJump, EndsTheRunOnlyBeyondTenPixels) {
     auto jump = [&](TPoint p) { return Shell(xdotool + std::to_string(p.x) + " " + std::to_string(p.y)); };
     ASSERT_TRUE(jump(c.start));
     SaverRun run(screen.Display());
-    // The pointer has been seen over the saver's window once the cursor
-    // shape has been taken away: that first look is where it started.
-    ASSERT_TRUE(WaitFor([&] {
-        return run.Log().find(R"("ev":"cursor.shape","none":true)") != std::string::npos || !run.child->Running();
-    })) << run.child->Stderr();
+    // The saver's first look at the pointer records where it started.
+    const std::string anchor =
+        R"("ev":"input.anchor","x":)" + std::to_string(c.start.x) + R"(,"y":)" + std::to_string(c.start.y);
+    ASSERT_TRUE(WaitFor([&] { return run.Log().find(anchor) != std::string::npos || !run.child->Running(); }))
+        << run.child->Stderr();
     ASSERT_TRUE(run.child->Running()) << run.child->Stderr();
 
     for (TPoint p : c.within) {

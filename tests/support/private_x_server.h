@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -47,11 +49,24 @@ inline bool Answers(int n) {
     return ok;
 }
 
+// A lock file whose server is gone does not hold its number: a server
+// that was killed leaves it behind, and the next server on that number
+// takes it over.
+inline bool LockHeld(int n) {
+    const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+    if (!std::filesystem::exists(lock)) return false;
+    FILE* f = std::fopen(lock.c_str(), "r");
+    long pid = 0;
+    const bool read = f && std::fscanf(f, "%ld", &pid) == 1 && pid > 0;
+    if (f) std::fclose(f);
+    if (!read) return true;  // being written just now
+    return kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
 inline bool DisplayInUse(int n) {
     int fd = ConnectTo(n);
     if (fd >= 0) close(fd);
-    return fd >= 0 || std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
-           std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n));
+    return fd >= 0 || LockHeld(n);
 }
 
 // An Xvfb of the test's own, on a display number that nothing else uses, in
@@ -68,7 +83,20 @@ public:
             if (Start(n, resetWhenLastClientLeaves)) display_ = ":" + std::to_string(n);
         }
     }
-    ~PrivateXServer() { Kill(); }
+    // Asked to stop, the server removes its lock file and socket; one that
+    // does not within two seconds is killed.
+    ~PrivateXServer() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        for (int i = 0; i < 100; ++i) {
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = -1;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        Kill();
+    }
     const std::string& Display() const { return display_; }
     // SIGTERM: the server shuts down as at the end of a session, closing
     // every client's connection.
