@@ -23,14 +23,21 @@ namespace {
 
 // The abstract socket of display number n, the one Xlib tries first. It is
 // shared by every file-system view of the machine (a chroot has its own
-// /tmp, and its own X lock files, but not its own abstract sockets).
-inline int ConnectTo(int n) {
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+// /tmp, and its own X lock files, but not its own abstract sockets); its
+// length goes to len.
+inline sockaddr_un AbstractDisplaySocket(int n, socklen_t& len) {
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     std::string name = "/tmp/.X11-unix/X" + std::to_string(n);
     std::memcpy(addr.sun_path + 1, name.data(), name.size());
-    socklen_t len = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    len = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    return addr;
+}
+
+inline int ConnectTo(int n) {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    socklen_t len = 0;
+    sockaddr_un addr = AbstractDisplaySocket(n, len);
     if (connect(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0) return fd;
     close(fd);
     return -1;

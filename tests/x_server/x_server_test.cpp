@@ -123,12 +123,9 @@ public:
     SilentDisplay() {
         for (int n = 4700; n < 4800 && number_ < 0; ++n) {
             int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            sockaddr_un addr{};
-            addr.sun_family = AF_UNIX;
             // Xlib tries the abstract name first; nothing lands in /tmp.
-            std::string name = "/tmp/.X11-unix/X" + std::to_string(n);
-            std::memcpy(addr.sun_path + 1, name.data(), name.size());
-            socklen_t len = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+            socklen_t len = 0;
+            sockaddr_un addr = AbstractDisplaySocket(n, len);
             if (bind(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0 && listen(fd, 8) == 0) {
                 fd_ = fd;
                 number_ = n;
