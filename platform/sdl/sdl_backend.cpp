@@ -213,12 +213,12 @@ public:
     std::unique_ptr<TBitmap> CaptureDesktop() override {
         // A framework that blanked the screen first kept a copy of it.
         if (hackWindow_)
-            if (auto saved = x11::CaptureFrameworkScreenshot(hackWindow_))
-                return FitPicture(*PartUnderHackWindow(std::move(saved)), width_, height_);
+            if (auto saved = x11::CaptureFrameworkScreenshot(hackWindow_)) return PartUnderOurWindow(*saved);
         auto root = x11::CaptureRoot("", &area_);
         if (!root) return FallbackDesktop(width_, height_);
         return FitPicture(*root, width_, height_);
     }
+    std::unique_ptr<TBitmap> FitDesktopPicture(const TBitmap& picture) override { return PartUnderOurWindow(picture); }
     bool HasDisplay() override { return true; }
     void HideOutputWindow() override {
         if (window_ && !hackWindow_) SDL_HideWindow(window_);
@@ -303,14 +303,17 @@ private:
         return PackPoint(x, y);
     }
 
-    // A framework keeps one copy of the whole screen for all its hacks, one
-    // per monitor: each shows the part under its own window.
-    std::unique_ptr<TBitmap> PartUnderHackWindow(std::unique_ptr<TBitmap> saved) const {
-        TRect where, root;
-        if (!x11::WindowOnRoot(hackWindow_, &where) || !x11::WindowOnRoot(x11::RootWindowId(), &root) ||
-            saved->Width() != root.Width() || saved->Height() != root.Height() || where == root)
-            return saved;
-        return CutPicture(*saved, where);
+    // A picture of the whole screen (the framework's copy of it, kept for
+    // all its hacks, one per monitor; or a desktop picture of that size)
+    // lies under every monitor as the desktop does: we show the part under
+    // our own window, the framework's or ours over the primary monitor. A
+    // picture of another size is cut or padded to our window.
+    std::unique_ptr<TBitmap> PartUnderOurWindow(const TBitmap& picture) const {
+        TRect where = area_, root;
+        if ((!hackWindow_ || x11::WindowOnRoot(hackWindow_, &where)) && x11::WindowOnRoot(x11::RootWindowId(), &root) &&
+            picture.Width() == root.Width() && picture.Height() == root.Height() && !(where == root))
+            return FitPicture(*CutPicture(picture, where), width_, height_);
+        return FitPicture(picture, width_, height_);
     }
 
     // The framework's window becomes our screen: forms take its size.
