@@ -227,17 +227,21 @@ void DrawLine(TBitmap* bmp, long long x0, long long y0, long long x1, long long 
     long long q = 0, rem = 0;
     MulAddDivide(2 * (unsigned long long)first, (unsigned long long)dMin, (unsigned long long)dMaj,
                  (unsigned long long)den, q, rem);
-    const int stride = bmp->Width();
-    TColor* base = bmp->ScanLine(0);
-    long long m = m0 + sm * first;
-    for (long long i = first; i < last; ++i, m += sm) {
-        const long long n = n0 + sn * q;
-        if (n >= 0 && n < minLen) {
-            const long long x = xMajor ? m : n, y = xMajor ? n : m;
-            base[std::size_t(y) * stride + std::size_t(x)] = color;
+    // Every step left lies on the bitmap: walk its pixels by their address.
+    const std::ptrdiff_t stride = bmp->Width();
+    const long long m = m0 + sm * first, n = n0 + sn * q;
+    const long long x = xMajor ? m : n, y = xMajor ? n : m;
+    TColor* const base = bmp->ScanLine(0);
+    std::ptrdiff_t at = std::ptrdiff_t(y) * stride + std::ptrdiff_t(x);
+    const std::ptrdiff_t majorStep = xMajor ? sm : sm * stride, minorStep = xMajor ? sn * stride : sn;
+    const long long up = 2 * dMin;  // 2 dMin <= den: the minor coordinate moves at most once a step
+    for (long long i = first; i < last; ++i, at += majorStep) {
+        base[at] = color;
+        rem += up;
+        if (rem >= den) {
+            rem -= den;
+            at += minorStep;
         }
-        rem += 2 * dMin;
-        while (rem >= den) { rem -= den; ++q; }
     }
 }
 
