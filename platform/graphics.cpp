@@ -363,24 +363,44 @@ void TCanvas::Polygon(const TPoint* pts, int count) {
             st.dq = floorDiv(ed.dx, ed.dy);
             st.dr = ed.dx - st.dq * ed.dy;
         }
-        for (long long y = rowFirst; y < rowLast; ++y) {
-            int n = 0;
+        int smallActive[kSmall];
+        std::vector<int> bigActive;
+        int* active = smallActive;
+        if (edgeCount > kSmall) {
+            bigActive.resize(std::size_t(edgeCount));
+            active = bigActive.data();
+        }
+        // Between two corner heights the same edges cross every row.
+        for (long long y = rowFirst; y < rowLast;) {
+            long long until = rowLast;
+            int activeCount = 0;
             for (int e = 0; e < edgeCount; ++e) {
                 const Edge& ed = edges[e];
-                if (y < ed.ya || y >= ed.ya + ed.dy) continue;
-                Step& st = steps[e];
-                const long long c = ed.xa + st.q + (st.r != 0);  // the crossing's ceiling
-                int k = n++;
-                while (k > 0 && cs[k - 1] > c) { cs[k] = cs[k - 1]; --k; }
-                cs[k] = c;
-                st.q += st.dq;
-                st.r += st.dr;
-                if (st.r >= ed.dy) { st.r -= ed.dy; ++st.q; }
+                if (y < ed.ya) {
+                    until = std::min(until, ed.ya);
+                } else if (y < ed.ya + ed.dy) {
+                    until = std::min(until, ed.ya + ed.dy);
+                    active[activeCount++] = e;
+                }
             }
-            TColor* row = target_->ScanLine(int(y));
-            for (int k = 0; k + 1 < n; k += 2) {
-                const long long left = std::clamp<long long>(cs[k], 0, w), right = std::clamp<long long>(cs[k + 1], 0, w);
-                if (left < right) FillRow(row + left, std::size_t(right - left), fill);
+            for (; y < until; ++y) {
+                int n = 0;
+                for (int a = 0; a < activeCount; ++a) {
+                    const Edge& ed = edges[active[a]];
+                    Step& st = steps[active[a]];
+                    const long long c = ed.xa + st.q + (st.r != 0);  // the crossing's ceiling
+                    int k = n++;
+                    while (k > 0 && cs[k - 1] > c) { cs[k] = cs[k - 1]; --k; }
+                    cs[k] = c;
+                    st.q += st.dq;
+                    st.r += st.dr;
+                    if (st.r >= ed.dy) { st.r -= ed.dy; ++st.q; }
+                }
+                TColor* row = target_->ScanLine(int(y));
+                for (int k = 0; k + 1 < n; k += 2) {
+                    const long long left = std::clamp<long long>(cs[k], 0, w), right = std::clamp<long long>(cs[k + 1], 0, w);
+                    if (left < right) FillRow(row + left, std::size_t(right - left), fill);
+                }
             }
         }
     } else {
