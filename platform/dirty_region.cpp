@@ -1,6 +1,7 @@
 #include "platform/dirty_region.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace platform {
 
@@ -26,7 +27,15 @@ void DirtyRegion::Resize(int width, int height, int scale) {
     cols_ = (width_ + kTile - 1) / kTile;
     rows_ = (height_ + kTile - 1) / kTile;
     boxes_.assign(std::size_t(cols_) * rows_, Box{});
-    touched_.clear();
+    touched_.assign((boxes_.size() + 63) / 64, 0);
+    touchedCount_ = 0;
+}
+
+template <class Visit> void DirtyRegion::ForEachTouched(Visit visit) const {
+    if (touchedCount_ == 0) return;
+    for (std::size_t w = 0; w < touched_.size(); ++w)
+        for (std::uint64_t bits = touched_[w]; bits != 0; bits &= bits - 1)
+            visit(int(w * 64 + std::size_t(std::countr_zero(bits))));
 }
 
 void DirtyRegion::Mark(const TRect& rect) {
@@ -43,7 +52,8 @@ void DirtyRegion::Mark(const TRect& rect) {
             Box& box = boxes_[index];
             if (box.r == 0) {
                 box = Box{std::int16_t(bl), std::int16_t(bt), std::int16_t(br), std::int16_t(bb)};
-                touched_.push_back(index);
+                touched_[std::size_t(index) / 64] |= std::uint64_t(1) << (index % 64);
+                ++touchedCount_;
             } else {
                 box.l = std::min<std::int16_t>(box.l, std::int16_t(bl));
                 box.t = std::min<std::int16_t>(box.t, std::int16_t(bt));
@@ -57,30 +67,31 @@ void DirtyRegion::Mark(const TRect& rect) {
 void DirtyRegion::MarkAll() { Mark(Rect(0, 0, width_, height_)); }
 
 void DirtyRegion::Clear() {
-    for (int index : touched_) boxes_[index] = Box{};
-    touched_.clear();
+    if (touchedCount_ == 0) return;
+    ForEachTouched([this](int index) { boxes_[std::size_t(index)] = Box{}; });
+    std::fill(touched_.begin(), touched_.end(), 0);
+    touchedCount_ = 0;
 }
 
 std::vector<TRect> DirtyRegion::Take() {
     std::vector<TRect> out;
-    if (touched_.empty()) return out;
-    std::sort(touched_.begin(), touched_.end());
+    if (touchedCount_ == 0) return out;
+    out.reserve(std::size_t(touchedCount_));
     // Along each tile row, neighbouring boxes join into their bounding box
     // when the pixels that adds cost less than one more request would.
     int currentRow = -1;
     std::size_t rowStart = 0;
-    for (std::size_t i = 0; i < touched_.size(); ++i) {
-        int index = touched_[i];
+    ForEachTouched([&](int index) {
         int ty = index / cols_, tx = index % cols_;
-        const Box& box = boxes_[index];
+        const Box& box = boxes_[std::size_t(index)];
         TRect rect = Rect(tx * kTile + box.l, ty * kTile + box.t, tx * kTile + box.r, ty * kTile + box.b);
         if (ty != currentRow) {
             rowStart = out.size();
             currentRow = ty;
         }
-        if (out.size() > rowStart && JoinIfCheaper(out.back(), rect)) continue;
+        if (out.size() > rowStart && JoinIfCheaper(out.back(), rect)) return;
         out.push_back(rect);
-    }
+    });
     // Then rectangles of neighbouring tile rows, by the same rule.
     std::vector<TRect> merged;
     merged.reserve(out.size());

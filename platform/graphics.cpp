@@ -254,6 +254,23 @@ void TCanvas::SetPixel(int x, int y, TColor c) {
     if (sink_) sink_->MarkDirty(TRect{x, y, x + 1, y + 1});
 }
 
+void TCanvas::SetPixels(const PixelSet* pixels, std::size_t count) {
+    const unsigned w = unsigned(target_->Width()), h = unsigned(target_->Height());
+    auto on = [w, h](const PixelSet& p) { return unsigned(p.x) < w && unsigned(p.y) < h; };
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t i = 0; i < count && i < kAhead; ++i)
+        if (on(pixels[i])) __builtin_prefetch(target_->ScanLine(pixels[i].y) + pixels[i].x, 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count && on(pixels[i + kAhead]))
+            __builtin_prefetch(target_->ScanLine(pixels[i + kAhead].y) + pixels[i + kAhead].x, 1);
+        const PixelSet& p = pixels[i];
+        if (!on(p)) continue;
+        WillChange();
+        target_->ScanLine(p.y)[p.x] = Plain(p.colour);
+        if (sink_) sink_->MarkDirty(TRect{p.x, p.y, p.x + 1, p.y + 1});
+    }
+}
+
 void TCanvas::FillRect(const TRect& r) {
     const TRect c = Intersect(r, ClipRect());
     if (c.Empty()) return;
@@ -471,7 +488,7 @@ void TBitmap::SetSize(int width, int height) {
     CheckSize(width, height);
     if (width == width_ && height == height_) return;
     canvas_.WillChange();
-    std::vector<TColor> next(std::size_t(width) * std::size_t(height), clWhite);
+    decltype(pixels_) next(std::size_t(width) * std::size_t(height), clWhite);
     const int keepW = std::min(width, width_), keepH = std::min(height, height_);
     for (int y = 0; y < keepH; ++y)
         std::copy_n(pixels_.data() + std::size_t(y) * width_, keepW, next.data() + std::size_t(y) * width);
