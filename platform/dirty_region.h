@@ -48,6 +48,7 @@ private:
     std::vector<std::uint64_t> touched_;
     int touchedCount_ = 0;
     template <class Visit> void ForEachTouched(Visit visit) const;
+    std::vector<int> wholeInRow_;  // per tile row, how many of its tiles are marked whole
 };
 
 }  // namespace platform
