@@ -12,6 +12,11 @@ long long Area(const TRect& r) { return (long long)(r.Right - r.Left) * (r.Botto
 }  // namespace
 
 bool DirtyRegion::JoinIfCheaper(TRect& into, const TRect& next) const {
+    // Rectangles a gap of g pixels apart add at least g pixels: most pairs
+    // are told apart without multiplying.
+    const long long gapX = std::max(next.Left - into.Right, into.Left - next.Right);
+    const long long gapY = std::max(next.Top - into.Bottom, into.Top - next.Bottom);
+    if (gapX > joinPixels_ || gapY > joinPixels_) return false;
     const TRect both = Rect(std::min(into.Left, next.Left), std::min(into.Top, next.Top),
                             std::max(into.Right, next.Right), std::max(into.Bottom, next.Bottom));
     if (Area(both) - Area(into) - Area(next) > joinPixels_) return false;

@@ -139,6 +139,12 @@ void BlitReportingChanges(TBitmap* dst, long long dx, long long dy, const TBitma
 // there the sum is built from 32-bit halves and divided bit by bit.
 void MulAddDivide(unsigned long long a, unsigned long long b, unsigned long long c, unsigned long long d,
                   long long& q, long long& r) {
+    unsigned long long product = 0;
+    if (!__builtin_mul_overflow(a, b, &product) && product + c >= product) {  // fits in 64 bits: one division
+        q = (long long)((product + c) / d);
+        r = (long long)((product + c) % d);
+        return;
+    }
 #if defined(__SIZEOF_INT128__)
     const unsigned __int128 num = (unsigned __int128)a * b + c;
     q = (long long)(num / d);
@@ -224,9 +230,10 @@ void DrawLine(TBitmap* bmp, long long x0, long long y0, long long x1, long long 
         if (first >= last) return;
     }
 
-    long long q = 0, rem = 0;
-    MulAddDivide(2 * (unsigned long long)first, (unsigned long long)dMin, (unsigned long long)dMaj,
-                 (unsigned long long)den, q, rem);
+    long long q = 0, rem = dMaj;  // a line that starts on the bitmap
+    if (first > 0)
+        MulAddDivide(2 * (unsigned long long)first, (unsigned long long)dMin, (unsigned long long)dMaj,
+                     (unsigned long long)den, q, rem);
     const int stride = bmp->Width();
     TColor* base = bmp->ScanLine(0);
     long long m = m0 + sm * first;
