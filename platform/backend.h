@@ -65,6 +65,9 @@ public:
     virtual void SetCursorShape(const void* shape) = 0;
     virtual void SetScreenSaverRunning(bool running) = 0;
     virtual std::unique_ptr<TBitmap> CaptureDesktop() = 0;
+    // A desktop picture file's pixels as the desktop the screen shows: by
+    // default cut or padded to the screen.
+    virtual std::unique_ptr<TBitmap> FitDesktopPicture(const TBitmap& picture);
     // True when a message box can be shown (a real display is open).
     virtual bool HasDisplay() = 0;
     // Gets the full-screen window out of the way of a message box.

@@ -17,6 +17,10 @@ std::unique_ptr<TBitmap> FallbackDesktop(int width, int height) {
     return bmp;
 }
 
+std::unique_ptr<TBitmap> Backend::FitDesktopPicture(const TBitmap& picture) {
+    return FitPicture(picture, ScreenWidth(), ScreenHeight());
+}
+
 std::unique_ptr<TBitmap> FitPicture(const TBitmap& picture, int width, int height) {
     if (picture.Width() == width && picture.Height() == height) {
         auto copy = std::make_unique<TBitmap>();

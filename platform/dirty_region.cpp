@@ -26,6 +26,7 @@ void DirtyRegion::Resize(int width, int height, int scale) {
     cols_ = (width_ + kTile - 1) / kTile;
     rows_ = (height_ + kTile - 1) / kTile;
     boxes_.assign(std::size_t(cols_) * rows_, Box{});
+    wholeInRow_.assign(std::size_t(rows_), 0);
     touched_.clear();
 }
 
@@ -33,23 +34,33 @@ void DirtyRegion::Mark(const TRect& rect) {
     int l = std::max(rect.Left, 0), t = std::max(rect.Top, 0);
     int r = std::min(rect.Right, width_), b = std::min(rect.Bottom, height_);
     if (r <= l || b <= t) return;
+    const int tx0 = l / kTile, tx1 = (r - 1) / kTile;
     for (int ty = t / kTile; ty <= (b - 1) / kTile; ++ty) {
-        int y0 = ty * kTile;
-        int bt = std::max(t, y0) - y0, bb = std::min(b, y0 + kTile) - y0;
-        for (int tx = l / kTile; tx <= (r - 1) / kTile; ++tx) {
-            int x0 = tx * kTile;
-            int bl = std::max(l, x0) - x0, br = std::min(r, x0 + kTile) - x0;
-            int index = ty * cols_ + tx;
-            Box& box = boxes_[index];
+        // A background that changes the whole screen covers every tile many
+        // times over: a row whose tiles are all whole needs no more looking at.
+        if (wholeInRow_[std::size_t(ty)] == cols_) continue;
+        const int y0 = ty * kTile;
+        const int bt = std::max(t, y0) - y0, bb = std::min(b, y0 + kTile) - y0;
+        // Tiles at the surface's right and bottom edges may be smaller.
+        const int wholeB = std::min(kTile, height_ - y0);
+        Box* row = &boxes_[std::size_t(ty) * cols_];
+        for (int tx = tx0; tx <= tx1; ++tx) {
+            const int x0 = tx * kTile;
+            const int bl = std::max(l, x0) - x0, br = std::min(r, x0 + kTile) - x0;
+            Box& box = row[tx];
+            const int wholeR = std::min(kTile, width_ - x0);
+            auto whole = [&] { return box.l == 0 && box.t == 0 && box.r == wholeR && box.b == wholeB; };
+            if (box.r != 0 && whole()) continue;
             if (box.r == 0) {
                 box = Box{std::int16_t(bl), std::int16_t(bt), std::int16_t(br), std::int16_t(bb)};
-                touched_.push_back(index);
+                touched_.push_back(ty * cols_ + tx);
             } else {
                 box.l = std::min<std::int16_t>(box.l, std::int16_t(bl));
                 box.t = std::min<std::int16_t>(box.t, std::int16_t(bt));
                 box.r = std::max<std::int16_t>(box.r, std::int16_t(br));
                 box.b = std::max<std::int16_t>(box.b, std::int16_t(bb));
             }
+            if (whole()) ++wholeInRow_[std::size_t(ty)];
         }
     }
 }
@@ -59,27 +70,44 @@ void DirtyRegion::MarkAll() { Mark(Rect(0, 0, width_, height_)); }
 void DirtyRegion::Clear() {
     for (int index : touched_) boxes_[index] = Box{};
     touched_.clear();
+    std::fill(wholeInRow_.begin(), wholeInRow_.end(), 0);
 }
 
 std::vector<TRect> DirtyRegion::Take() {
     std::vector<TRect> out;
     if (touched_.empty()) return out;
-    std::sort(touched_.begin(), touched_.end());
     // Along each tile row, neighbouring boxes join into their bounding box
     // when the pixels that adds cost less than one more request would.
     int currentRow = -1;
     std::size_t rowStart = 0;
-    for (std::size_t i = 0; i < touched_.size(); ++i) {
-        int index = touched_[i];
-        int ty = index / cols_, tx = index % cols_;
-        const Box& box = boxes_[index];
-        TRect rect = Rect(tx * kTile + box.l, ty * kTile + box.t, tx * kTile + box.r, ty * kTile + box.b);
+    const auto add = [&](int index) {
+        const int ty = index / cols_, tx = index % cols_;
+        const Box& box = boxes_[std::size_t(index)];
+        const TRect rect = Rect(tx * kTile + box.l, ty * kTile + box.t, tx * kTile + box.r, ty * kTile + box.b);
         if (ty != currentRow) {
             rowStart = out.size();
             currentRow = ty;
         }
-        if (out.size() > rowStart && JoinIfCheaper(out.back(), rect)) continue;
+        if (out.size() > rowStart && JoinIfCheaper(out.back(), rect)) return;
         out.push_back(rect);
+    };
+    if (touched_.size() > boxes_.size() / 16) {
+        // Much of the surface changed: a pass over all the tiles costs less
+        // than sorting the ones touched, and a row of whole tiles is the one
+        // rectangle its tiles join into.
+        for (int ty = 0; ty < rows_; ++ty) {
+            if (wholeInRow_[std::size_t(ty)] == cols_) {
+                currentRow = ty;
+                rowStart = out.size();
+                out.push_back(Rect(0, ty * kTile, width_, std::min(height_, (ty + 1) * kTile)));
+                continue;
+            }
+            for (int index = ty * cols_; index < (ty + 1) * cols_; ++index)
+                if (boxes_[std::size_t(index)].r != 0) add(index);
+        }
+    } else {
+        std::sort(touched_.begin(), touched_.end());
+        for (int index : touched_) add(index);
     }
     // Then rectangles of neighbouring tile rows, by the same rule.
     std::vector<TRect> merged;

@@ -44,6 +44,7 @@ private:
     long long joinPixels_ = kJoinScreenPixels;  // in pixels of this region
     std::vector<Box> boxes_;
     std::vector<int> touched_;
+    std::vector<int> wholeInRow_;  // per tile row, how many of its tiles are marked whole
 };
 
 }  // namespace platform

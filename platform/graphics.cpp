@@ -181,7 +181,36 @@ void DrawLine(TBitmap* bmp, long long x0, long long y0, long long x1, long long 
     if (first >= last) return;
 
     const long long den = 2 * dMaj;
-    // Coordinates may be far off the bitmap, so the start needs 128 bits.
+    // Step i moves the minor coordinate by the whole part of
+    // (2 i dMin + dMaj) / den, which never falls as i grows. Coordinates may be
+    // far off the bitmap, so it needs 128 bits.
+    const auto minorSteps = [&](long long i) {
+        long long q = 0, rem = 0;
+        MulAddDivide(2 * (unsigned long long)i, (unsigned long long)dMin, (unsigned long long)dMaj,
+                     (unsigned long long)den, q, rem);
+        return q;
+    };
+    // A line that leaves the bitmap's rows (columns, for a steep one) keeps
+    // to the steps whose minor coordinate lies on it: the long edges of
+    // figures near the eye cross the bitmap only briefly.
+    const long long nEnd = n0 + sn * dMin;
+    if (n0 < 0 || n0 >= minLen || nEnd < 0 || nEnd >= minLen) {
+        const long long fewest = sn > 0 ? -n0 : n0 - (minLen - 1), most = sn > 0 ? minLen - 1 - n0 : n0;
+        const auto firstStep = [](long long lo, long long hi, auto reached) {  // the first i in [lo, hi) reached
+            while (lo < hi) {
+                const long long mid = lo + (hi - lo) / 2;
+                if (reached(mid)) hi = mid;
+                else lo = mid + 1;
+            }
+            return lo;
+        };
+        if (minorSteps(first) < fewest)
+            first = firstStep(first, last, [&](long long i) { return minorSteps(i) >= fewest; });
+        if (first < last && minorSteps(last - 1) > most)
+            last = firstStep(first, last, [&](long long i) { return minorSteps(i) > most; });
+        if (first >= last) return;
+    }
+
     long long q = 0, rem = 0;
     MulAddDivide(2 * (unsigned long long)first, (unsigned long long)dMin, (unsigned long long)dMaj,
                  (unsigned long long)den, q, rem);

@@ -326,7 +326,12 @@ std::int64_t ProgramMs() { return platform::CurrentBackend().Now(); }
 
 unsigned TimeSeed() {
     if (currentOptions.seed) return *currentOptions.seed + unsigned(ProgramMs() / 1000);
-    return unsigned(std::time(nullptr));
+    unsigned seed = unsigned(std::time(nullptr));
+    // A framework starts one hack per monitor at the same moment: each
+    // window gets its own scenes, not the same ones on every monitor. An odd
+    // factor keeps different windows apart.
+    if (currentOptions.windowId) seed ^= unsigned(*currentOptions.windowId) * 2654435761u;
+    return seed;
 }
 
 TraceField F(const std::string& key, const std::string& value) { return {key, JsonString(value)}; }

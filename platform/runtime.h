@@ -61,7 +61,8 @@ std::string ExecutablePath();
 // Milliseconds of program time since StartPlatform (virtual when headless).
 std::int64_t ProgramMs();
 // What the program seeds rand() with wherever it seeds from the clock:
-// the clock's seconds, or --seed plus the program's seconds.
+// the clock's seconds (mixed with the framework's window in hack mode), or
+// --seed plus the program's seconds.
 unsigned TimeSeed();
 
 // One JSON object per line for each platform event: {"t":ms,"ev":name,...}.

@@ -55,7 +55,7 @@ std::unique_ptr<TBitmap> FullSizeDesktop() {
             std::size_t maxPixels = std::min(std::max(4 * screen, std::size_t(3840) * 2160), kMaxPicturePixels);
             TBitmap picture;
             picture.LoadFromFile(file, maxPixels);
-            return platform::FitPicture(picture, backend.ScreenWidth(), backend.ScreenHeight());
+            return backend.FitDesktopPicture(picture);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "zendrikss: cannot use the desktop picture %s: %s\n", file.c_str(), e.what());
             return platform::FallbackDesktop(backend.ScreenWidth(), backend.ScreenHeight());

@@ -20,17 +20,26 @@ const char* const kSection = "Tilvane Screen Saver";
 // so no scene ever works with "no selection".
 int InList(int v, const TComboBox* list, int def) { return v >= 0 && v < int(list->Items.size()) ? v : def; }
 
+// The stored "PixelSize": 1 to 4; anything else, or nothing, is automatic (0).
+int PixelSizeFrom(const std::string& text) {
+    int v = 0;
+    return ParseIniInteger(text, v) && v >= 1 && v <= 4 ? v : 0;
+}
+
 // One key of the file: how it is read and written, its default, and where
 // its value lives. Integer and boolean keys go through get and set (set does
 // what loading that control entails); text keys through a member of the
-// store's Settings.
+// store's Settings. A kept integer is both: its text as stored, which a save
+// writes back as it stood while the value is still the one it was read as
+// (fromText), so a value this reader takes as the default stays in the file.
 struct SettingKey {
     const char* name;
-    enum Form { Integer, Boolean, Text } form;
+    enum Form { Integer, Boolean, Text, KeptInteger } form;
     int def;
     int (*get)(const TConfigFrm& f);
     void (*set)(TConfigFrm& f, int v);
     std::string SettingsValues::*text;
+    int (*fromText)(const std::string& text) = nullptr;
 };
 
 // Every stored key, in the order both loading and saving take them.
@@ -74,8 +83,8 @@ const SettingKey kKeys[] = {
      },
      nullptr},
     // Keys with no control: kept as they are from load to save.
-    {"PixelSize", SettingKey::Integer, 0, [](const TConfigFrm& f) { return int(f.Settings.PixelSize); },
-     [](TConfigFrm& f, int v) { f.Settings.PixelSize = v >= 1 && v <= 4 ? v : 0; }, nullptr},
+    {"PixelSize", SettingKey::KeptInteger, 0, [](const TConfigFrm& f) { return int(f.Settings.PixelSize); },
+     [](TConfigFrm& f, int v) { f.Settings.PixelSize = v; }, &SettingsValues::PixelSizeText, PixelSizeFrom},
     {"DesktopPicture", SettingKey::Text, 0, nullptr, nullptr, &SettingsValues::DesktopPicture},
 };
 
@@ -84,6 +93,10 @@ void LoadKey(const TMemIniFile& ini, const SettingKey& k, TConfigFrm& f) {
     case SettingKey::Integer: k.set(f, ini.ReadInteger(kSection, k.name, k.def)); break;
     case SettingKey::Boolean: k.set(f, ini.ReadBool(kSection, k.name, k.def != 0)); break;
     case SettingKey::Text: f.Settings.*k.text = ini.ReadString(kSection, k.name, ""); break;
+    case SettingKey::KeptInteger:
+        f.Settings.*k.text = ini.ReadString(kSection, k.name, "");
+        k.set(f, k.fromText(f.Settings.*k.text));
+        break;
     }
 }
 
@@ -92,6 +105,12 @@ void SaveKey(TMemIniFile& ini, const SettingKey& k, const TConfigFrm& f) {
     case SettingKey::Integer: ini.WriteInteger(kSection, k.name, k.get(f)); break;
     case SettingKey::Boolean: ini.WriteBool(kSection, k.name, k.get(f) != 0); break;
     case SettingKey::Text: ini.WriteString(kSection, k.name, f.Settings.*k.text); break;
+    case SettingKey::KeptInteger: {
+        const std::string& text = f.Settings.*k.text;
+        if (!text.empty() && k.fromText(text) == k.get(f)) ini.WriteString(kSection, k.name, text);
+        else ini.WriteInteger(kSection, k.name, k.get(f));
+        break;
+    }
     }
 }
 
@@ -154,8 +173,7 @@ BackgroundStyle TConfigFrm::BackgroundSettings() {
 // takes the screen's logical size and the desktop as it is created.
 void LoadScreenSettings() {
     TMemIniFile ini(SettingsFilePath(kSettingsFile));
-    const int pixelSize = ini.ReadInteger(kSection, "PixelSize", 0);
-    platform::UseStoredScreenSettings(pixelSize >= 1 && pixelSize <= 4 ? pixelSize : 0,
+    platform::UseStoredScreenSettings(PixelSizeFrom(ini.ReadString(kSection, "PixelSize", "")),
                                       ini.ReadString(kSection, "DesktopPicture", ""));
 }
 

@@ -19,6 +19,7 @@ struct RunTimeValues {
 // SaveSettings writes them back as they are.
 struct SettingsValues {
     std::int32_t PixelSize = 0;  // "PixelSize": 0 automatic, else 1 to 4
+    std::string PixelSizeText;   // "PixelSize" as the file had it, "" when it had none
     std::string DesktopPicture;  // "DesktopPicture": empty for the live snapshot, else a picture file
 };
 

@@ -85,6 +85,7 @@ public:
 
     ~SdlBackend() override {
         shm_.reset();  // before its connection goes
+        SDL_FreeSurface(staging_);
         DropCovers();
         if (window_) SDL_DestroyWindow(window_);  // a foreign window stays
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -154,7 +155,7 @@ public:
         const TBitmap* bmp = top->Surface();
         if (int s = PixelScale(); s > 1) {
             if (target.pixels) PresentScaled(top, rects, whole, target, s);
-            else presented_.Forget();
+            else PresentScaledConverted(top, rects, whole, surface, s);
             return;
         }
         if (target.pixels) {
@@ -215,12 +216,12 @@ public:
     std::unique_ptr<TBitmap> CaptureDesktop() override {
         // A framework that blanked the screen first kept a copy of it.
         if (hackWindow_)
-            if (auto saved = x11::CaptureFrameworkScreenshot(hackWindow_))
-                return FitPicture(*PartUnderHackWindow(std::move(saved)), width_, height_);
+            if (auto saved = x11::CaptureFrameworkScreenshot(hackWindow_)) return PartUnderOurWindow(*saved);
         auto root = x11::CaptureRoot("", &area_);
         if (!root) return FallbackDesktop(width_, height_);
         return FitPicture(*root, width_, height_);
     }
+    std::unique_ptr<TBitmap> FitDesktopPicture(const TBitmap& picture) override { return PartUnderOurWindow(picture); }
     bool HasDisplay() override { return true; }
     void HideOutputWindow() override {
         if (window_ && !hackWindow_) SDL_HideWindow(window_);
@@ -305,14 +306,17 @@ private:
         return PackPoint(x, y);
     }
 
-    // A framework keeps one copy of the whole screen for all its hacks, one
-    // per monitor: each shows the part under its own window.
-    std::unique_ptr<TBitmap> PartUnderHackWindow(std::unique_ptr<TBitmap> saved) const {
-        TRect where, root;
-        if (!x11::WindowOnRoot(hackWindow_, &where) || !x11::WindowOnRoot(x11::RootWindowId(), &root) ||
-            saved->Width() != root.Width() || saved->Height() != root.Height() || where == root)
-            return saved;
-        return CutPicture(*saved, where);
+    // A picture of the whole screen (the framework's copy of it, kept for
+    // all its hacks, one per monitor; or a desktop picture of that size)
+    // lies under every monitor as the desktop does: we show the part under
+    // our own window, the framework's or ours over the primary monitor. A
+    // picture of another size is cut or padded to our window.
+    std::unique_ptr<TBitmap> PartUnderOurWindow(const TBitmap& picture) const {
+        TRect where = area_, root;
+        if ((!hackWindow_ || x11::WindowOnRoot(hackWindow_, &where)) && x11::WindowOnRoot(x11::RootWindowId(), &root) &&
+            picture.Width() == root.Width() && picture.Height() == root.Height() && !(where == root))
+            return FitPicture(*CutPicture(picture, where), width_, height_);
+        return FitPicture(picture, width_, height_);
     }
 
     // The framework's window becomes our screen: forms take its size.
@@ -422,11 +426,17 @@ private:
 
     // Sends what the rectangles cover (in window pixels), or the whole window.
     void SendWhole() {
+        if (converting_) SDL_BlitSurface(staging_, nullptr, converting_, nullptr);
         if (shm_) shm_->SendAll();
         else SDL_UpdateWindowSurface(window_);
     }
     void SendRects() {
         if (sendRects_.empty()) return;
+        if (converting_)
+            for (SDL_Rect r : sendRects_) {
+                SDL_Rect to = r;
+                SDL_BlitSurface(staging_, &r, converting_, &to);
+            }
         if (!shm_) {
             SDL_UpdateWindowSurfaceRects(window_, sendRects_.data(), int(sendRects_.size()));
             return;
@@ -518,6 +528,21 @@ private:
                                       F("rects", count_.rects), F("ms", (long long)(now - count_.since))});
         count_ = PresentCount{};
         count_.since = now;
+    }
+
+    // A window surface of another format (a 16-bit display): the enlarged
+    // frame goes into a 32-bit copy of the window, and SDL converts what
+    // changed into the window's format as it is sent.
+    void PresentScaledConverted(TForm* top, const std::vector<TRect>& rects, bool whole, SDL_Surface* surface, int s) {
+        if (!staging_ || staging_->w != surface->w || staging_->h != surface->h) {
+            SDL_FreeSurface(staging_);
+            staging_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
+            if (!staging_) return;
+            whole = true;
+        }
+        converting_ = surface;
+        PresentScaled(top, rects, whole, TargetOf(staging_), s);
+        converting_ = nullptr;
     }
 
     // Red and blue change places. Shifts and masks, so that the compiler can
@@ -680,6 +705,8 @@ private:
         long long frames = 0, reported = 0, reportedRects = 0, sent = 0, rects = 0;
         std::int64_t since = -1;
     } count_;
+    SDL_Surface* staging_ = nullptr;     // the 32-bit frame of a window of another format
+    SDL_Surface* converting_ = nullptr;  // while presenting through staging_: the window's surface
 };
 
 }  // namespace

@@ -310,4 +310,74 @@ TEST(HackOnOneMonitor, DrawsInItsWindowWithTheDesktopUnderIt) {
     EXPECT_EQ(run.child->ExitCode(), 0) << run.child->Stderr();
 }
 
+// A desktop picture the size of the whole screen lies under the monitors as
+// the desktop does: a hack shows the part under its own window, and the
+// show on the primary monitor the primary's part. A picture of another
+// size starts at the corner of the window that shows it.
+struct PictureCase {
+    const char* name;
+    const Layout* layout;
+    bool hack;            // in a framework's window over the right monitor, else the saver's own
+    bool wholeScreen;     // the picture is the screen's size, else 640x480
+    std::uint32_t shown;  // near the window's top left corner
+};
+
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
+
+// The picture's colours, none of them the live desktop's.
+constexpr std::uint32_t kPictureLeft = RGB(0x61, 0x2E, 0x55), kPictureRight = RGB(0x2B, 0x66, 0x5C),
+                        kPictureOther = RGB(0x58, 0x58, 0x1E);
+
+class DesktopPictureOnMonitors : public ::testing::TestWithParam<PictureCase> {};
+
+TEST_P(DesktopPictureOnMonitors, ShowsThePartUnderTheWindow) {
+    if (!HaveXvfb()) GTEST_SKIP() << "needs Xvfb";
+    const PictureCase& c = GetParam();
+    MonitorScreen screen(*c.layout);
+    ASSERT_FALSE(screen.Display().empty()) << "Xvfb did not start";
+    ASSERT_TRUE(screen.ok);
+    RunDir pictures;
+    const std::string file = (pictures.path / "desktop.png").string();
+    TBitmap picture(c.wholeScreen ? 2560 : 640, c.wholeScreen ? 720 : 480, kPictureOther);
+    if (c.wholeScreen)
+        for (int y = 0; y < picture.Height(); ++y)
+            for (int x = 0; x < picture.Width(); ++x) picture.ScanLine(y)[x] = x < 1280 ? kPictureLeft : kPictureRight;
+    SaveBitmapPNG(picture, file);
+
+    std::unique_ptr<PlainWindow> window;
+    std::vector<std::string> args = {"/s"};
+    TPoint corner = Point(c.layout->Primary().rect.Left + 5, 5);
+    if (c.hack) {
+        window = PlainWindow::Create(screen.Display(), Bounds(1500, 100, 640, 480), 0x00FF00FF);
+        ASSERT_TRUE(window);
+        args = {"--window-id=" + std::to_string(window->Id())};
+        corner = Point(5, 5);
+    }
+    args.push_back("--desktop=" + file);
+    SaverRun run(screen.Display(), args);
+    auto pixel = [&]() -> std::uint32_t {
+        if (window) return window->Pixel(corner.x, corner.y);
+        auto shot = platform::x11::CaptureRoot(screen.Display());
+        return shot ? shot->ScanLine(corner.y)[corner.x] : 0;
+    };
+    std::uint32_t shown = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        shown = pixel();
+        return shown == kPictureLeft || shown == kPictureRight || shown == kPictureOther || !run.child->Running();
+    })) << run.child->Stderr();
+    ASSERT_TRUE(run.child->Running()) << run.child->Stderr();
+    EXPECT_EQ(shown, c.shown) << std::hex << shown;
+    run.child->Signal(SIGTERM);
+    EXPECT_TRUE(run.child->Wait(std::chrono::seconds(10)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, DesktopPictureOnMonitors,
+    ::testing::Values(PictureCase{"HackGetsItsPartOfAWholeScreenPicture", &kPrimaryLeft, true, true, kPictureRight},
+                      PictureCase{"HackGetsTheCornerOfAPictureOfAnotherSize", &kPrimaryLeft, true, false,
+                                  kPictureOther},
+                      PictureCase{"PrimaryGetsItsPartOfAWholeScreenPicture", &kPrimaryRight, false, true,
+                                  kPictureRight}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

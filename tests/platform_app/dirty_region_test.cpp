@@ -82,6 +82,42 @@ TEST(DirtyRegion, JoinsCostTheScreenPixelsTheyAdd) {
     }
 }
 
+// A background that changes most of the screen: big overlapping marks, many
+// times over, around a hole and past a surface whose edges cut tiles short.
+// Once and again after a frame of a few marks, what comes out is in row
+// order, covers every marked pixel and leaves the hole out.
+TEST(DirtyRegion, MostOfTheSurfaceMarkedComesOutInOrderAroundWhatWasNot) {
+    DirtyRegion region;
+    region.Resize(1000, 600);
+    const TRect hole = Rect(300, 200, 700, 400);
+    for (int frame = 0; frame < 3; ++frame) {
+        std::mt19937 rng(11 + frame);
+        std::vector<TRect> marks;
+        const int count = frame == 1 ? 3 : 400;
+        for (int i = 0; i < count; ++i) {
+            const int x = int(rng() % 1100) - 50, y = int(rng() % 700) - 50;
+            TRect r = Rect(x, y, x + 1 + int(rng() % 500), y + 1 + int(rng() % 300));
+            // Around the hole: each mark keeps to one side of it.
+            if (r.Bottom > hole.Top && r.Top < hole.Bottom && r.Right > hole.Left && r.Left < hole.Right)
+                r = i % 2 ? Rect(r.Left, r.Top, r.Right, hole.Top) : Rect(hole.Right, r.Top, r.Right + 400, r.Bottom);
+            region.Mark(r);
+            marks.push_back(r);
+        }
+        marks.push_back(Rect(990, 590, 1000, 600));  // the corner tiles, cut short
+        region.Mark(marks.back());
+        std::vector<TRect> rects = region.Take();
+        ASSERT_FALSE(rects.empty());
+        for (std::size_t i = 1; i < rects.size(); ++i)
+            EXPECT_LE(rects[i - 1].Top / DirtyRegion::kTile, rects[i].Top / DirtyRegion::kTile) << "frame " << frame;
+        for (const TRect& m : marks)
+            for (int y = std::max(m.Top, 0); y < std::min(m.Bottom, 600); y += 3)
+                for (int x = std::max(m.Left, 0); x < std::min(m.Right, 1000); x += 3)
+                    ASSERT_TRUE(Covered(rects, x, y)) << "frame " << frame << ": " << x << "," << y;
+        EXPECT_FALSE(Covered(rects, 500, 300)) << "frame " << frame;
+        EXPECT_TRUE(region.Empty());
+    }
+}
+
 TEST(DirtyRegion, ResizeForgetsAndMarkAllCoversEverything) {
     DirtyRegion region;
     region.Resize(100, 50);

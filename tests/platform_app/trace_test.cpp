@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -234,6 +235,31 @@ TEST_F(Trace, VirtualClockStandsStillUnlessRealtime) {
     StartWith(options);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_GE(ProgramMs(), 30);
+}
+
+// Hacks that a framework starts together, one per monitor, play scenes of
+// their own: the same second seeds them apart. Other runs seed with the clock.
+TEST_F(Trace, HacksStartedInTheSameSecondTakeTheirOwnSeeds) {
+    RunOptions options;
+    options.headless = true;
+    std::time_t before = 0, after = 0;
+    unsigned left = 0, right = 0, plain = 0;
+    do {
+        before = std::time(nullptr);
+        options.windowId = 0x1200007;
+        StartWith(options);
+        left = TimeSeed();
+        options.windowId = 0x1400007;
+        StartWith(options);
+        right = TimeSeed();
+        options.windowId.reset();
+        StartWith(options);
+        plain = TimeSeed();
+        after = std::time(nullptr);
+    } while (before != after);
+    EXPECT_NE(left, right);
+    EXPECT_NE(left, plain);
+    EXPECT_EQ(plain, unsigned(before));
 }
 
 TEST_F(Trace, TimeSeedIsTheSeedPlusProgramSeconds) {

@@ -204,6 +204,44 @@ TEST(CanvasErrors, MissingArgumentsRaiseGraphicErrors) {
     EXPECT_THROW(bmp.SetSize(100000, 100000), EGraphicError);
 }
 
+// Random lines, most from far off the canvas across it or past it: the pixels
+// are those of the stepping rule, followed here step by step along the major
+// axis (the minor coordinate moves at each half step it passes), in whole
+// numbers.
+TEST(CanvasLine, FarEndsGiveThePixelsOfEveryStep) {
+    std::mt19937 random(20261221);
+    auto coord = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    constexpr int W = 40, H = 30;
+    for (int line = 0; line < 400; ++line) {
+        const int reach = line % 4 == 0 ? 60 : line % 4 == 1 ? 5000 : 3000000;
+        const TPoint a{coord(-reach, W + reach), coord(-reach, H + reach)};
+        const TPoint b{coord(-reach, W + reach), coord(-reach, H + reach)};
+        TBitmap got(W, H, clBlack), want(W, H, clBlack);
+        got.Canvas()->Pen.Color = clBlue;
+        got.Canvas()->MoveTo(a.x, a.y);
+        got.Canvas()->LineTo(b.x, b.y);
+
+        const long long dx = (long long)b.x - a.x, dy = (long long)b.y - a.y;
+        const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+        const long long major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+        const long long steps = std::llabs(major), sm = major < 0 ? -1 : 1, sn = minor < 0 ? -1 : 1;
+        // Only the steps that can reach the canvas along the major axis.
+        const long long m0 = xMajor ? a.x : a.y, len = xMajor ? W : H;
+        for (long long m = 0; m < len; ++m) {
+            const long long i = (m - m0) * sm;
+            if (i < 0 || i >= steps) continue;
+            const long long n = (xMajor ? a.y : a.x) + sn * ((2 * i * std::llabs(minor) + steps) / (2 * steps));
+            const long long x = xMajor ? m : n, y = xMajor ? n : m;
+            if (x >= 0 && x < W && y >= 0 && y < H) want.ScanLine(int(y))[x] = clBlue;
+        }
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                ASSERT_EQ(got.ScanLine(y)[x], want.ScanLine(y)[x])
+                    << "line " << line << " (" << a.x << "," << a.y << ")-(" << b.x << "," << b.y << ") at " << x << ","
+                    << y;
+    }
+}
+
 // Random figures, convex or not, crossing themselves and the canvas edges,
 // some with corners far off: the interior is exactly the pixels whose point
 // lies inside by the even-odd rule (a crossing at or left of the pixel

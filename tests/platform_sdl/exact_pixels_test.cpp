@@ -1,7 +1,8 @@
 // What the output window shows is exactly the frame, pixel for pixel, after
 // frames of adjacent, overlapping and scattered changes and changes at the
 // screen's edges: through the image shared with the X server, and through
-// SDL's window surface where the server offers no shared memory.
+// SDL's window surface where the server offers no shared memory or the
+// display has another depth (there to the display's precision).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -22,6 +23,7 @@
 #include "platform/pixel_scale.h"
 #include "platform/runtime.h"
 #include "platform/x11/root_capture.h"
+#include "tests/support/private_x_server.h"
 
 namespace {
 
@@ -47,18 +49,42 @@ std::string LastOutputPath() {
     return path;
 }
 
+// How far each channel (red, green, blue) read back may lie from the
+// frame's: 0 on a 24-bit display; a display of fewer bits a channel, which
+// the run that started this one names ("5,6,5"), keeps less of it.
+struct Precision {
+    int slack[3] = {0, 0, 0};
+};
+Precision ExpectedPrecision() {
+    Precision p;
+    int bits[3] = {8, 8, 8};
+    if (const char* text = std::getenv("ZENDRIK_TEST_CHANNEL_BITS"))
+        std::sscanf(text, "%d,%d,%d", &bits[0], &bits[1], &bits[2]);
+    for (int i = 0; i < 3; ++i) p.slack[i] = bits[i] < 8 ? 256 >> bits[i] : 0;
+    return p;
+}
+
+bool Matches(TColor shown, TColor wanted, const Precision& p) {
+    for (int i = 0; i < 3; ++i) {
+        const int a = int(shown >> (8 * i)) & 0xFF, b = int(wanted >> (8 * i)) & 0xFF;
+        if (std::abs(a - b) > p.slack[i]) return false;
+    }
+    return true;
+}
+
 // The pixels where the screen and the expected picture differ, the first
 // few of them named.
 std::string Differences(const TBitmap& screen, const TBitmap& expected) {
     if (screen.Width() < expected.Width() || screen.Height() < expected.Height())
         return "the screen is smaller than the frame";
+    static const Precision precision = ExpectedPrecision();
     std::ostringstream out;
     long count = 0;
     for (int y = 0; y < expected.Height(); ++y) {
         const TColor* s = screen.ScanLine(y);
         const TColor* e = expected.ScanLine(y);
         for (int x = 0; x < expected.Width(); ++x)
-            if ((s[x] & 0xFFFFFF) != (e[x] & 0xFFFFFF) && count++ < 5)
+            if (!Matches(s[x], e[x], precision) && count++ < 5)
                 out << " (" << x << "," << y << "): " << std::hex << (s[x] & 0xFFFFFF) << " not "
                     << (e[x] & 0xFFFFFF) << std::dec;
     }
@@ -86,15 +112,17 @@ protected:
 TEST_P(ExactPixels, TheWindowShowsExactlyTheFrame) {
     ScreenForm* form = nullptr;
     Application->CreateForm(form);
+    form->Show();
+    // Shown, the form has the screen's size: every 8x8 block its own
+    // colour, so a pixel out of place shows.
     TCanvas* canvas = form->Canvas();
     const int w = form->ClientWidth(), h = form->ClientHeight();
-    // Every 8x8 block its own colour, so a pixel out of place shows.
+    ASSERT_GT(w, 0);
     for (int y = 0; y < h; y += 8)
         for (int x = 0; x < w; x += 8) {
             canvas->Brush.Color = RGB((x * 37 / 8) & 0xFF, (y * 53 / 8) & 0xFF, ((x ^ y) / 8 * 11) & 0xFF);
             canvas->FillRect(Rect(x, y, x + 8, y + 8));
         }
-    form->Show();
     std::unique_ptr<TBitmap> expected = platform::ScreenPicture(*form);
     std::string differences = "nothing captured";
     // The window takes a moment to map; its exposure repaints it whole.
@@ -104,6 +132,7 @@ TEST_P(ExactPixels, TheWindowShowsExactlyTheFrame) {
         if (!differences.empty()) usleep(10000);
     }
     ASSERT_EQ(differences, "") << "the first frame";
+    if (auto dbg = platform::x11::CaptureRoot()) SaveBitmapPNG(*dbg, "/tmp/fixprobe/first.png");
     EXPECT_EQ(LastOutputPath(), ExpectedOutput());
 
     std::mt19937 rng(7);
@@ -184,21 +213,53 @@ struct ServerWithoutSharedMemory {
     ~ServerWithoutSharedMemory() { Stop(); }
 };
 
-TEST(ExactPixelsFallback, WithoutSharedMemoryTheWindowSurfaceShowsTheSamePixels) {
-    ServerWithoutSharedMemory server;
-    ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
-    // The same checks, in a run of this program on that server.
-    const std::string log = testing::TempDir() + "exact_pixels_fallback." + std::to_string(getpid()) + ".txt";
-    const std::string command = "DISPLAY=" + server.display +
-                                " ZENDRIK_TEST_EXPECT_OUTPUT='window surface' /proc/" + std::to_string(getpid()) +
+// The same checks, in a run of this program on display with the variables
+// env set; "" when it passed both pixel sizes, else its output.
+std::string ExactPixelsOn(const std::string& display, const std::string& env) {
+    const std::string log = testing::TempDir() + "exact_pixels_child." + std::to_string(getpid()) + ".txt";
+    const std::string command = "DISPLAY=" + display + " " + env + " /proc/" + std::to_string(getpid()) +
                                 "/exe --gtest_filter='PixelSizes/ExactPixels.*' >" + log + " 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream in(log);
     std::stringstream text;
     text << in.rdbuf();
-    ASSERT_EQ(status, 0) << text.str();
-    EXPECT_NE(text.str().find("[  PASSED  ] 2 tests"), std::string::npos) << text.str();
     std::remove(log.c_str());
+    const bool passed = status == 0 && text.str().find("[  PASSED  ] 2 tests") != std::string::npos;
+    return passed ? "" : text.str();
 }
+
+TEST(ExactPixelsFallback, WithoutSharedMemoryTheWindowSurfaceShowsTheSamePixels) {
+    ServerWithoutSharedMemory server;
+    ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+    EXPECT_EQ(ExactPixelsOn(server.display, "ZENDRIK_TEST_EXPECT_OUTPUT='window surface'"), "");
+}
+
+// A display of another depth than 24 bits takes SDL's window surface in its
+// own pixel format, enlarged or not.
+struct DepthCase {
+    const char* name;
+    const char* screen;        // Xvfb's screen 0
+    const char* channelBits;   // red, green, blue
+};
+
+void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.name; }
+
+class ExactPixelsAtDepth : public ::testing::TestWithParam<DepthCase> {};
+
+TEST_P(ExactPixelsAtDepth, TheWindowShowsTheFrameToTheDisplaysPrecision) {
+    if (!HaveXvfb()) GTEST_SKIP() << "needs Xvfb";
+    const DepthCase& c = GetParam();
+    PrivateXServer server(false, c.screen);
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    EXPECT_EQ(ExactPixelsOn(server.Display(), std::string("ZENDRIK_TEST_EXPECT_OUTPUT='window surface' "
+                                                          "ZENDRIK_TEST_CHANNEL_BITS=") +
+                                                  c.channelBits),
+              "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, ExactPixelsAtDepth,
+                         ::testing::Values(DepthCase{"Bits16", "800x600x16", "5,6,5"},
+                                           DepthCase{"Bits15", "800x600x15", "5,5,5"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

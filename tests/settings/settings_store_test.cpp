@@ -208,14 +208,21 @@ TEST_F(ConfigTest, FilesWithAndWithoutTheNewKeysSaveAsBefore) {
         {common + "PixelSize=3\r\nDesktopPicture=/pics/quiet.png\r\n[Other]\r\nX=1\r\n",
          common + "PixelSize=3\r\nDesktopPicture=/pics/quiet.png\r\n[Other]\r\nX=1\r\n"},
         {common + "Unknown=yes\r\npixelsize = 2 \r\n", common + "Unknown=yes\r\npixelsize=2\r\nDesktopPicture=\r\n"},
-        // Out of range: automatic, saved as such in its own line.
-        {common + "PixelSize=9\r\nDesktopPicture=/p.bmp\r\n", common + "PixelSize=0\r\nDesktopPicture=/p.bmp\r\n"},
+        // Out of range or garbled: automatic here, and kept for a reader that knows better.
+        {common + "PixelSize=9\r\nDesktopPicture=/p.bmp\r\n", common + "PixelSize=9\r\nDesktopPicture=/p.bmp\r\n"},
+        {common + "PixelSize=big\r\nDesktopPicture=/missing/file.png\r\n",
+         common + "PixelSize=big\r\nDesktopPicture=/missing/file.png\r\n"},
+        {common + "PixelSize=0x2\r\nDesktopPicture=\r\n", common + "PixelSize=0x2\r\nDesktopPicture=\r\n"},
     };
     for (const Case& c : cases) {
         Load(c.before.c_str());
         SaveSettings();
         EXPECT_EQ(ReadText(IniPath()), c.after);
     }
+    // A value that changed after loading is written as itself.
+    Load((common + "PixelSize=9\r\n").c_str())->Settings.PixelSize = 3;
+    SaveSettings();
+    EXPECT_EQ(ReadText(IniPath()), common + "PixelSize=3\r\nDesktopPicture=\r\n");
 }
 
 // One save is one replacement: the trace shows one write with every key.
