@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "platform/pixel_memory.h"
 
 namespace platform {
 
@@ -29,7 +30,7 @@ public:
 
 private:
     int width_ = 0, height_ = 0;
-    std::vector<TColor> pixels_;
+    std::vector<TColor, PixelAllocator<TColor>> pixels_;  // on large pages, as the form is
 };
 
 }  // namespace platform
