@@ -75,17 +75,24 @@ public:
     // Assign are changes; a writer of raw rows calls WillChange first.
     void WatchNextChange(ChangeWatch* watch) { watch_ = watch; }
     void WillChange() {
+        ++changes_;
         if (!watch_) return;
         ChangeWatch* watch = watch_;
         watch_ = nullptr;
         watch->BeforeChange(this);
     }
 
+    // How many changes the canvas has seen (as WillChange counts them): one
+    // who finds the count where it left it knows the canvas still holds
+    // what it drew there.
+    unsigned long long Changes() const { return changes_; }
+
 private:
     // A copy from src reports only the pixels it changed.
     bool ReportsOnlyChanges(const TBitmap* src, long long weighedPixels) const;
     TBitmap* target_;
     DirtySink* sink_ = nullptr;
+    unsigned long long changes_ = 0;
     ChangeWatch* watch_ = nullptr;
     TPoint penPos_{};
 };

@@ -3,6 +3,7 @@
 // companion, to a hum or a greeting. It ends by starting the flight.
 #include "scenes/console_room.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "media/sound.h"
@@ -86,36 +87,71 @@ void EndRoom(TForm1* f)
     StopSound("Hum");
 }
 
+// A sprite's box in Room2, clipped to the room.
+void AddDrawn(std::vector<TRect>& drawn, const TBitmap* room, int x, int y, int w, int h)
+{
+    const TRect box{std::max(x, 0), std::max(y, 0), std::min(x + w, room->Width()), std::min(y + h, room->Height())};
+    if (box.Left < box.Right && box.Top < box.Bottom) drawn.push_back(box);
+}
+
 }  // namespace
 
 void ConsoleRoomStep()
 {
     ConsoleRoomState& state = Form1->room;
     TForm1* f = Form1;
-    if (state.RoomSetupPending) SetUpRoom(f);
+    const bool fresh = state.RoomSetupPending;
+    if (fresh) SetUpRoom(f);
 
+    // Only the sprites change the room picture: the ones the last tick drew
+    // are put back, not the whole room.
     TCanvas* room = f->Room2->Canvas();
-    room->Draw(0, 0, f->Room1->Picture());
+    const TBitmap* work = f->Room2->Picture();
+    if (fresh) room->Draw(0, 0, f->Room1->Picture());
+    else
+        for (const TRect& box : state.RoomDrawn) room->CopyRect(box, f->Room1->Canvas(), box);
+    std::vector<TRect> drawn;
 
     StepHero();
-    Form2->ImageList1.Draw(room, state.RoomHero.x, state.RoomHero.y, state.RoomHero.frame);
+    TImageList& heroes = Form2->ImageList1;
+    heroes.Draw(room, state.RoomHero.x, state.RoomHero.y, state.RoomHero.frame);
+    AddDrawn(drawn, work, state.RoomHero.x, state.RoomHero.y, heroes.Width, heroes.Height);
     if (rand() % 50 == 0) {
-        if (ConfigFrm->Values.SceneHero == 1) room->Draw(state.RoomHero.x + 49, state.RoomHero.y + 11, Form2->BlinkBitmap.get());
-        else room->Draw(state.RoomHero.x + 45, state.RoomHero.y + 9, Form2->BlinkBitmap.get());
+        const TBitmap* blink = Form2->BlinkBitmap.get();
+        const int bx = state.RoomHero.x + (ConfigFrm->Values.SceneHero == 1 ? 49 : 45);
+        const int by = state.RoomHero.y + (ConfigFrm->Values.SceneHero == 1 ? 11 : 9);
+        room->Draw(bx, by, blink);
+        AddDrawn(drawn, work, bx, by, blink->Width(), blink->Height());
     }
 
     state.RotorPos.y += state.RotorPos.step;
     if (state.RotorPos.y > f->Rotor.Height + 103 || state.RotorPos.y < 119) state.RotorPos.step = -state.RotorPos.step;
     f->Rotor.Draw(room, state.RotorPos.x, state.RotorPos.y, state.RotorFrame);
+    AddDrawn(drawn, work, state.RotorPos.x, state.RotorPos.y, f->Rotor.Width, f->Rotor.Height);
 
     f->Console.Draw(room, 147, 164, state.ConsoleFrame);
+    AddDrawn(drawn, work, 147, 164, f->Console.Width, f->Console.Height);
 
     if (state.RoomCompanion.shown) {
         state.RoomCompanion.x += state.RoomCompanion.step;
-        Form2->ImageList3.Draw(room, state.RoomCompanion.x, 150, state.RoomCompanion.image);
+        TImageList& visitors = Form2->ImageList3;
+        visitors.Draw(room, state.RoomCompanion.x, 150, state.RoomCompanion.image);
+        AddDrawn(drawn, work, state.RoomCompanion.x, 150, visitors.Width, visitors.Height);
     }
 
-    f->Canvas()->Draw(state.RoomPos.x, state.RoomPos.y, f->Room2->Picture());
+    // While nothing else has drawn on the form since the last tick, it holds
+    // the last tick's room: only the sprites' old and new boxes can differ.
+    TCanvas* form = f->Canvas();
+    if (!fresh && form->Changes() == state.FormChangesAfterRoom) {
+        for (const std::vector<TRect>* boxes : {&state.RoomDrawn, &drawn})
+            for (const TRect& box : *boxes)
+                form->CopyRect(Bounds(state.RoomPos.x + box.Left, state.RoomPos.y + box.Top, box.Width(), box.Height()),
+                               room, box);
+    } else {
+        form->Draw(state.RoomPos.x, state.RoomPos.y, work);
+    }
+    state.FormChangesAfterRoom = form->Changes();
+    state.RoomDrawn = std::move(drawn);
 
     const std::int32_t old = state.RoomTicks;
     state.RoomTicks += 1;

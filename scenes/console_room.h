@@ -2,6 +2,9 @@
 // and the companion are, and which frames show next.
 #pragma once
 #include <cstdint>
+#include <vector>
+
+#include "platform/types.h"
 
 struct RoomPoint {
     std::int32_t x, y;
@@ -26,4 +29,8 @@ struct ConsoleRoomState {
     std::int32_t RotorFrame = 0;        // Rotor image shown
     std::int32_t ConsoleFrame = 0;      // Console image shown
     RoomCompanionState RoomCompanion{false, 0, 0, 0, 0};
+    // What the last tick drew over the room picture in Room2 (clipped to it),
+    // and Form1's change count once Room2 was on it.
+    std::vector<TRect> RoomDrawn;
+    unsigned long long FormChangesAfterRoom = 0;
 };

@@ -61,6 +61,14 @@ struct MonsterState {
     std::int32_t MonsterFrame = 0;   // ImageList3 entry drawn, 0..3
     std::int32_t MonsterTicks = 0;   // advances spent in the current walking frame
     std::int32_t MonsterParity = 0;  // counts the 20 ms ticks
+    // What the visitor's work image (Image5) holds: the frame drawn over the
+    // desktop at rect, while the two canvases' change counts are these.
+    struct {
+        bool made = false;
+        TRect rect{};
+        std::int32_t frame = 0;
+        unsigned long long desktopChanges = 0, workChanges = 0;
+    } VisitorPicture;
 };
 
 constexpr int kCutoutWidth = 110, kCutoutHeight = 170;

@@ -40,6 +40,7 @@ void NextMonsterFrame() {
 }  // namespace
 
 void LoadMonsterSprites(std::int32_t kind) {
+    Form2->monsters.VisitorPicture.made = false;
     switch (kind) {
     case 0: LoadMonsterFrames("RenVorrik", "RVorrikD1", "RVorrikD2", "RVorrikD3"); break;
     case 1: LoadMonsterFrame(0, "ImpVorrik"); break;  // the other entries keep what they hold
@@ -60,8 +61,18 @@ void DrawMonsterFrame() {
     M.MonsterRect.Right = M.MonsterRect.Left + f->Monster[0]->Width;
     M.MonsterRect.Bottom = M.MonsterRect.Top + f->Monster[0]->Height;
     TCanvas* work = f->Image5->Canvas();
-    work->CopyRect(Rect(0, 0, 100, 120), f->BG->Canvas(), M.MonsterRect);
-    f->ImageList3.Draw(work, 0, 0, M.MonsterFrame);
+    TCanvas* desktop = f->BG->Canvas();
+    // The picture is made again only when the visitor moves or changes frame;
+    // the form gets it every time, as the hero's box may have covered it.
+    auto& made = M.VisitorPicture;
+    const TRect& r = M.MonsterRect;
+    const bool same = made.made && made.rect == r && made.frame == M.MonsterFrame &&
+                      made.desktopChanges == desktop->Changes() && made.workChanges == work->Changes();
+    if (!same) {
+        work->CopyRect(Rect(0, 0, 100, 120), desktop, M.MonsterRect);
+        f->ImageList3.Draw(work, 0, 0, M.MonsterFrame);
+        made = {true, r, M.MonsterFrame, desktop->Changes(), work->Changes()};
+    }
     f->Canvas()->CopyRect(M.MonsterRect, work, Rect(0, 0, 100, 120));
 }
 

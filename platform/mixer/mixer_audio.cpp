@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -125,10 +127,58 @@ void MusicFinished() {
     if (report) report();
 }
 
+// While nothing plays the mixing thread would still wake for every device
+// buffer, 43 times a second, to mix silence. Once a second of silence has
+// been mixed it waits instead, in the mixer's post-mix hook, until a call
+// wants the device again (or a quarter of a second has passed: the device
+// then takes one more buffer of silence). It holds the device's lock while it
+// waits, so every call that locks the mixer wakes it first.
+class IdleWait {
+public:
+    // Before any call into the mixer that takes its lock.
+    void Wake() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            wanted_ = true;
+        }
+        wake_.notify_one();
+    }
+
+    // On the mixing thread, after each buffer is mixed.
+    void AfterMix() {
+        if (Mix_Playing(-1) > 0 || Mix_PlayingMusic()) {
+            silentBuffers_ = 0;
+            return;
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!wanted_ && ++silentBuffers_ >= kSilentBuffersBeforeWaiting) {
+            waits_ += 1;
+            wake_.wait_for(lock, kLongestWait, [this] { return wanted_; });
+        }
+        // A caller wants the lock: mix on until it has had it.
+        if (wanted_) silentBuffers_ = 0;
+        wanted_ = false;
+    }
+
+    int Waits() const { return waits_; }
+
+private:
+    static constexpr int kSilentBuffersBeforeWaiting = mixer::kSampleRate / mixer::kBufferFrames;
+    static constexpr std::chrono::milliseconds kLongestWait{250};
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool wanted_ = false;
+    int silentBuffers_ = 0;  // mixing thread only
+    std::atomic<int> waits_{0};
+};
+
+void AfterMix(void* idle, Uint8*, int) { static_cast<IdleWait*>(idle)->AfterMix(); }
+
 class MixerBackend : public AudioBackend {
 public:
     bool PlayEffect(const Resource& wave, bool loop) override {
         if (!DeviceOpen()) return false;
+        idle_.Wake();
         Mix_Chunk* chunk = loop ? DecodedLoop(wave) : Decoded(wave);
         if (!chunk) return false;
         FadeOut(kReplaceFadeMs);
@@ -145,7 +195,9 @@ public:
     }
 
     void StopEffect() override {
-        if (open_) FadeOut(kStopFadeMs);
+        if (!open_) return;
+        idle_.Wake();
+        FadeOut(kStopFadeMs);
     }
 
     void SetEffectVolume(std::uint16_t left, std::uint16_t right) override {
@@ -153,8 +205,9 @@ public:
     }
 
     int OpenMusic(const std::string& path, std::vector<std::uint8_t> bytes) override {
-        FreeFadedMusic();
         if (!DeviceOpen()) throw EMCIDeviceError("no audio device: " + deviceError_);
+        idle_.Wake();
+        FreeFadedMusic();
         Track& track = tracks_[nextHandle_];
         track.bytes = std::move(bytes);
         SDL_RWops* rw = SDL_RWFromConstMem(track.bytes.data(), int(track.bytes.size()));
@@ -169,6 +222,7 @@ public:
     void PlayMusic(int handle, std::function<void()> onEnd) override {
         auto it = tracks_.find(handle);
         if (it == tracks_.end()) return;
+        idle_.Wake();
         playingHandle = 0;
         Mix_HaltMusic();
         FreeFadedMusic();
@@ -183,6 +237,8 @@ public:
         }
     }
 
+    // Only music that plays reaches the mixer here, and while it plays the
+    // mixing thread does not wait.
     bool MusicPlaying(int handle) const override {
         return handle != 0 && playingHandle == handle && Mix_PlayingMusic();
     }
@@ -192,12 +248,14 @@ public:
     void StopMusic(int handle) override {
         int expected = handle;
         if (!playingHandle.compare_exchange_strong(expected, 0)) return;
+        idle_.Wake();
         if (Mix_FadeOutMusic(kMusicFadeMs) == 0) Mix_HaltMusic();
     }
 
     void CloseMusic(int handle) override {
         auto it = tracks_.find(handle);
         if (it == tracks_.end()) return;
+        idle_.Wake();
         StopMusic(handle);
         // Freeing music that is still fading waits for the fade: it is freed
         // later instead.
@@ -205,6 +263,8 @@ public:
         tracks_.erase(it);
         FreeFadedMusic();
     }
+
+    int IdleWaits() const { return idle_.Waits(); }
 
 private:
     struct Track {
@@ -268,6 +328,7 @@ private:
         }
         Mix_AllocateChannels(kEffectChannels);
         Mix_HookMusicFinished(MusicFinished);
+        Mix_SetPostMix(AfterMix, &idle_);
         open_ = true;
         return true;
     }
@@ -356,6 +417,7 @@ private:
         return loop.chunk;
     }
 
+    IdleWait idle_;  // the mixing thread may wait on it while the process exits
     bool tried_ = false, open_ = false;
     int current_ = -1;  // the channel of the effect last started
     std::string deviceError_;
@@ -374,7 +436,13 @@ private:
 }  // namespace
 
 // Never destroyed: the mixing thread may still run while the process exits.
-AudioBackend& MixerAudio() {
+namespace {
+MixerBackend& Backend() {
     static MixerBackend* backend = new MixerBackend;
     return *backend;
 }
+}  // namespace
+
+AudioBackend& MixerAudio() { return Backend(); }
+
+int mixer::IdleWaits() { return Backend().IdleWaits(); }

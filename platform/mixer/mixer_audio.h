@@ -13,6 +13,8 @@ constexpr int kSampleRate = 44100;
 constexpr int kChannels = 2;          // interleaved left, right
 constexpr int kBytesPerSample = 2;    // signed 16-bit, native byte order
 constexpr int kBufferFrames = 1024;
+// How often the mixing thread has gone to wait because nothing played.
+int IdleWaits();
 // The General MIDI SoundFont the music is played with.
 constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 

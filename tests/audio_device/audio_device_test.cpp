@@ -109,6 +109,25 @@ protected:
         return UntilSoundEnds();
     }
 
+    // The samples of one playing, from its first sound on (the left and right
+    // of each frame), once the output has fallen silent.
+    std::vector<std::int16_t> PlayedSamples(const char* name) {
+        EXPECT_TRUE(FallsSilent(kFramesPerSecond / 20));
+        EXPECT_TRUE(PlaySound(name, kEffect));
+        std::vector<std::int16_t> got;
+        std::size_t quiet = 0;
+        EXPECT_TRUE(out_.ReadFrames([&](std::int16_t left, std::int16_t right) {
+            const bool silent = !left && !right;
+            if (got.empty() && silent) return false;  // the silence before it
+            quiet = silent ? quiet + 1 : 0;
+            got.push_back(left);
+            got.push_back(right);
+            return quiet >= kFramesPerSecond / 10;
+        }));
+        got.resize(got.size() - 2 * quiet);
+        return got;
+    }
+
     testsound::DiskAudioFile out_{kOutput};
 };
 
@@ -269,28 +288,30 @@ TEST_F(AudioDevice, MonoEffectsPlayAsTheirTwoChannelTwin) {
     RegisterResource("MonoTone", "WAVE", mono.data(), mono.size());
     RegisterResource("TwinTone", "WAVE", twin.data(), twin.size());
 
-    // The samples of one playing, from its first sound on.
-    auto played = [this](const char* name) {
-        EXPECT_TRUE(FallsSilent(kFramesPerSecond / 20));
-        EXPECT_TRUE(PlaySound(name, kEffect));
-        std::vector<std::int16_t> got;
-        std::size_t quiet = 0;
-        EXPECT_TRUE(out_.ReadFrames([&](std::int16_t left, std::int16_t right) {
-            const bool silent = !left && !right;
-            if (got.empty() && silent) return false;  // the silence before it
-            quiet = silent ? quiet + 1 : 0;
-            got.push_back(left);
-            got.push_back(right);
-            return quiet >= kFramesPerSecond / 10;
-        }));
-        got.resize(got.size() - 2 * quiet);
-        return got;
-    };
-    const std::vector<std::int16_t> twinSamples = played("TwinTone");
-    const std::vector<std::int16_t> monoSamples = played("MonoTone");
+    const std::vector<std::int16_t> twinSamples = PlayedSamples("TwinTone");
+    const std::vector<std::int16_t> monoSamples = PlayedSamples("MonoTone");
     ASSERT_GT(twinSamples.size(), std::size_t(2 * kFramesPerSecond / 4));
     ASSERT_EQ(monoSamples.size(), twinSamples.size());
     for (std::size_t i = 0; i < monoSamples.size(); ++i) ASSERT_EQ(monoSamples[i], twinSamples[i]) << "sample " << i;
+}
+
+// When nothing has played for a while the mixing thread stops mixing silence
+// and waits. An effect started then plays the same samples, from its first
+// one, as the same effect started while the thread was mixing.
+TEST_F(AudioDevice, AnEffectAfterTheIdleWaitPlaysTheSameSamples) {
+    const auto tone = testsound::ToneWave(300, 700, 8000, 90, 1.0);  // starts away from zero
+    RegisterResource("WakeTone", "WAVE", tone.data(), tone.size());
+    PlayedSamples("WakeTone");
+    // Straight after a sound: the thread is still mixing.
+    const std::vector<std::int16_t> mixing = PlayedSamples("WakeTone");
+    const int waits = mixer::IdleWaits();
+    for (int i = 0; i < 500 && mixer::IdleWaits() == waits; ++i) std::this_thread::sleep_for(20ms);
+    ASSERT_GT(mixer::IdleWaits(), waits) << "the mixing thread never went to wait";
+    out_.SkipWritten();
+    const std::vector<std::int16_t> woken = PlayedSamples("WakeTone");
+    ASSERT_GT(mixing.size(), std::size_t(2 * kFramesPerSecond / 4));
+    ASSERT_EQ(woken.size(), mixing.size());
+    for (std::size_t i = 0; i < woken.size(); ++i) ASSERT_EQ(woken[i], mixing[i]) << "sample " << i;
 }
 
 TEST_F(AudioDevice, EffectsThatCannotPlayReturnFalse) {

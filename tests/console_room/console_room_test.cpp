@@ -346,4 +346,44 @@ TEST_F(ConsoleRoom, NextVisitStartsOverButKeepsTheColumnStepAndTheFrames) {
     EXPECT_EQ(ticks, 201);
 }
 
+// The room is put on the form by its changes only: after every tick the form
+// must be what drawing the whole room every tick gives. In the second run
+// something else writes a pixel over with its own colour after each tick (a
+// change that changes nothing), so every tick draws the room whole; in both a
+// foreign picture lands on the room once and must be gone the next tick.
+// What is presented is the form, pixel for pixel.
+TEST_F(ConsoleRoom, TheFormShowsWhatDrawingTheWholeRoomEveryTickShows) {
+    auto fingerprint = [](const TBitmap& bmp) {
+        std::uint64_t h = 1469598103934665603ull;
+        for (int y = 0; y < bmp.Height(); ++y)
+            for (int x = 0; x < bmp.Width(); ++x) h = (h ^ bmp.ScanLine(y)[x]) * 1099511628211ull;
+        return h;
+    };
+    auto run = [&](bool touchEveryTick) {
+        std::vector<std::uint64_t> frames;
+        EnterRoom(1);
+        headless::CheckPresenting(true);
+        afterTick = [&] {
+            TCanvas* form = Form1->Canvas();
+            frames.push_back(fingerprint(*Form1->Surface()));
+            if (touchEveryTick) form->SetPixel(3, 3, form->Pixel(3, 3));
+            if (ticks == 100) {
+                form->Brush.Color = RGB(1, 2, 3);
+                form->FillRect(Bounds(Form1->room.RoomPos.x + 100, Form1->room.RoomPos.y + 100, 200, 100));
+            }
+        };
+        PlayRoom(SeedFor(true, true));
+        EXPECT_EQ(ticks, 201);
+        for (const TraceRecord& r : TraceLog()) EXPECT_NE(r.ev, "present.miss") << r.Get("box");
+        TearDown();
+        SetUp();
+        ticks = 0;
+        return frames;
+    };
+    const auto changesOnly = run(false);
+    const auto whole = run(true);
+    ASSERT_EQ(changesOnly.size(), whole.size());
+    for (std::size_t i = 0; i < whole.size(); ++i) ASSERT_EQ(changesOnly[i], whole[i]) << "the form after tick " << i + 1;
+}
+
 }  // namespace

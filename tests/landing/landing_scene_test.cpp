@@ -410,6 +410,50 @@ TEST_F(Landing, LeavesTheDesktopCleanWhereTheSpritesWere) {
         }
 }
 
+// The visitor's picture is made again only when it moves or changes frame;
+// every frame must still be the frame that making it on every tick gives. In
+// the second run of each landing something writes a pixel of the visitor's
+// work image over with its own colour after each tick, so it is made every
+// tick. The ships stand far right, so that walkers arrive while the hero
+// peeps out beside them, and the shot robot burns. What is presented is the
+// form, pixel for pixel.
+TEST_F(Landing, EveryFrameIsTheFrameOfMakingTheVisitorEveryTick) {
+    auto fingerprint = [](const TBitmap& bmp) {
+        std::uint64_t h = 1469598103934665603ull;
+        for (int y = 0; y < bmp.Height(); ++y)
+            for (int x = 0; x < bmp.Width(); ++x) h = (h ^ bmp.ScanLine(y)[x]) * 1099511628211ull;
+        return h;
+    };
+    struct {
+        int hero, kind;
+        bool companion;
+    } cases[] = {{1, 0, true}, {1, 2, false}, {2, 3, false}, {2, 1, false}};
+    for (auto c : cases) {
+        SCOPED_TRACE(testing::Message() << "hero " << c.hero << " kind " << c.kind);
+        auto run = [&](bool touchEveryTick) {
+            std::vector<std::uint64_t> frames;
+            headless::CheckPresenting(true);
+            afterTick = [&] {
+                frames.push_back(fingerprint(*Form2->Surface()));
+                TCanvas* work = Form2->Image5->Canvas();
+                if (touchEveryTick) work->SetPixel(0, 0, work->Pixel(0, 0));
+            };
+            PlayLanding(c.hero, c.kind, c.companion, c.companion ? 300 : 380);
+            for (const TraceRecord& r : TraceLog()) EXPECT_NE(r.ev, "present.miss") << r.Get("box");
+            afterTick = nullptr;
+            TearDown();
+            SetUp();
+            ticks.clear();
+            return frames;
+        };
+        const auto madeWhenMoved = run(false);
+        const auto madeEveryTick = run(true);
+        ASSERT_EQ(madeWhenMoved.size(), madeEveryTick.size());
+        for (std::size_t i = 0; i < madeEveryTick.size(); ++i)
+            ASSERT_EQ(madeWhenMoved[i], madeEveryTick[i]) << "the form after tick " << i + 1;
+    }
+}
+
 TEST_F(Landing, CompanionNeedsTheFirstHeroAndTheFirstRobot) {
     int companions = 0;
     for (int hero : {1, 2})
