@@ -104,7 +104,7 @@ void TBitmap::LoadFromBMPData(const std::uint8_t* data, std::size_t size) {
     canvas_.WillChange();
     width_ = pic.width;
     height_ = pic.height;
-    pixels_ = std::move(pic.pixels);
+    pixels_.assign(pic.pixels.begin(), pic.pixels.end());
     canvas_.Changed(canvas_.ClipRect());
 }
 
@@ -133,7 +133,7 @@ void TBitmap::LoadFromFile(const std::string& path, std::size_t maxPixels) {
         canvas_.WillChange();
         width_ = pic.width;
         height_ = pic.height;
-        pixels_ = std::move(pic.pixels);
+        pixels_.assign(pic.pixels.begin(), pic.pixels.end());
         canvas_.Changed(canvas_.ClipRect());
     } catch (const EGraphicError& e) {
         throw EGraphicError(path + ": " + e.what());

@@ -1,6 +1,7 @@
 #include "platform/dirty_region.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace platform {
 
@@ -11,6 +12,11 @@ long long Area(const TRect& r) { return (long long)(r.Right - r.Left) * (r.Botto
 }  // namespace
 
 bool DirtyRegion::JoinIfCheaper(TRect& into, const TRect& next) const {
+    // Rectangles a gap of g pixels apart add at least g pixels: most pairs
+    // are told apart without multiplying.
+    const long long gapX = std::max(next.Left - into.Right, into.Left - next.Right);
+    const long long gapY = std::max(next.Top - into.Bottom, into.Top - next.Bottom);
+    if (gapX > joinPixels_ || gapY > joinPixels_) return false;
     const TRect both = Rect(std::min(into.Left, next.Left), std::min(into.Top, next.Top),
                             std::max(into.Right, next.Right), std::max(into.Bottom, next.Bottom));
     if (Area(both) - Area(into) - Area(next) > joinPixels_) return false;
@@ -27,7 +33,15 @@ void DirtyRegion::Resize(int width, int height, int scale) {
     rows_ = (height_ + kTile - 1) / kTile;
     boxes_.assign(std::size_t(cols_) * rows_, Box{});
     wholeInRow_.assign(std::size_t(rows_), 0);
-    touched_.clear();
+    touched_.assign((boxes_.size() + 63) / 64, 0);
+    touchedCount_ = 0;
+}
+
+template <class Visit> void DirtyRegion::ForEachTouched(Visit visit) const {
+    if (touchedCount_ == 0) return;
+    for (std::size_t w = 0; w < touched_.size(); ++w)
+        for (std::uint64_t bits = touched_[w]; bits != 0; bits &= bits - 1)
+            visit(int(w * 64 + std::size_t(std::countr_zero(bits))));
 }
 
 void DirtyRegion::Mark(const TRect& rect) {
@@ -53,7 +67,9 @@ void DirtyRegion::Mark(const TRect& rect) {
             if (box.r != 0 && whole()) continue;
             if (box.r == 0) {
                 box = Box{std::int16_t(bl), std::int16_t(bt), std::int16_t(br), std::int16_t(bb)};
-                touched_.push_back(ty * cols_ + tx);
+                const std::size_t index = std::size_t(ty) * cols_ + tx;
+                touched_[index / 64] |= std::uint64_t(1) << (index % 64);
+                ++touchedCount_;
             } else {
                 box.l = std::min<std::int16_t>(box.l, std::int16_t(bl));
                 box.t = std::min<std::int16_t>(box.t, std::int16_t(bt));
@@ -68,14 +84,16 @@ void DirtyRegion::Mark(const TRect& rect) {
 void DirtyRegion::MarkAll() { Mark(Rect(0, 0, width_, height_)); }
 
 void DirtyRegion::Clear() {
-    for (int index : touched_) boxes_[index] = Box{};
-    touched_.clear();
+    if (touchedCount_ == 0) return;
+    ForEachTouched([this](int index) { boxes_[std::size_t(index)] = Box{}; });
+    std::fill(touched_.begin(), touched_.end(), 0);
+    touchedCount_ = 0;
     std::fill(wholeInRow_.begin(), wholeInRow_.end(), 0);
 }
 
 std::vector<TRect> DirtyRegion::Take() {
     std::vector<TRect> out;
-    if (touched_.empty()) return out;
+    if (touchedCount_ == 0) return out;
     // Along each tile row, neighbouring boxes join into their bounding box
     // when the pixels that adds cost less than one more request would.
     int currentRow = -1;
@@ -91,10 +109,9 @@ std::vector<TRect> DirtyRegion::Take() {
         if (out.size() > rowStart && JoinIfCheaper(out.back(), rect)) return;
         out.push_back(rect);
     };
-    if (touched_.size() > boxes_.size() / 16) {
-        // Much of the surface changed: a pass over all the tiles costs less
-        // than sorting the ones touched, and a row of whole tiles is the one
-        // rectangle its tiles join into.
+    if (std::size_t(touchedCount_) > boxes_.size() / 16) {
+        // Much of the surface changed: a pass over the tiles row by row, in
+        // which a row of whole tiles is the one rectangle its tiles join into.
         for (int ty = 0; ty < rows_; ++ty) {
             if (wholeInRow_[std::size_t(ty)] == cols_) {
                 currentRow = ty;
@@ -106,8 +123,7 @@ std::vector<TRect> DirtyRegion::Take() {
                 if (boxes_[std::size_t(index)].r != 0) add(index);
         }
     } else {
-        std::sort(touched_.begin(), touched_.end());
-        for (int index : touched_) add(index);
+        ForEachTouched(add);
     }
     // Then rectangles of neighbouring tile rows, by the same rule.
     std::vector<TRect> merged;

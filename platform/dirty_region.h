@@ -28,7 +28,7 @@ public:
     void Resize(int width, int height, int scale = 1);
     void Mark(const TRect& r);           // clipped to the surface
     void MarkAll();
-    bool Empty() const { return touched_.empty(); }
+    bool Empty() const { return touchedCount_ == 0; }
     // The marked area as few rectangles, in row order; clears the region.
     std::vector<TRect> Take();
     void Clear();
@@ -43,7 +43,11 @@ private:
     int width_ = 0, height_ = 0, cols_ = 0, rows_ = 0;
     long long joinPixels_ = kJoinScreenPixels;  // in pixels of this region
     std::vector<Box> boxes_;
-    std::vector<int> touched_;
+    // One bit per tile, set while its box is not clean: walking the words in
+    // order yields the touched tiles in row order without sorting them.
+    std::vector<std::uint64_t> touched_;
+    int touchedCount_ = 0;
+    template <class Visit> void ForEachTouched(Visit visit) const;
     std::vector<int> wholeInRow_;  // per tile row, how many of its tiles are marked whole
 };
 

@@ -139,6 +139,12 @@ void BlitReportingChanges(TBitmap* dst, long long dx, long long dy, const TBitma
 // there the sum is built from 32-bit halves and divided bit by bit.
 void MulAddDivide(unsigned long long a, unsigned long long b, unsigned long long c, unsigned long long d,
                   long long& q, long long& r) {
+    unsigned long long product = 0;
+    if (!__builtin_mul_overflow(a, b, &product) && product + c >= product) {  // fits in 64 bits: one division
+        q = (long long)((product + c) / d);
+        r = (long long)((product + c) % d);
+        return;
+    }
 #if defined(__SIZEOF_INT128__)
     const unsigned __int128 num = (unsigned __int128)a * b + c;
     q = (long long)(num / d);
@@ -224,9 +230,10 @@ void DrawLine(TBitmap* bmp, long long x0, long long y0, long long x1, long long 
         if (first >= last) return;
     }
 
-    long long q = 0, rem = 0;
-    MulAddDivide(2 * (unsigned long long)first, (unsigned long long)dMin, (unsigned long long)dMaj,
-                 (unsigned long long)den, q, rem);
+    long long q = 0, rem = dMaj;  // a line that starts on the bitmap
+    if (first > 0)
+        MulAddDivide(2 * (unsigned long long)first, (unsigned long long)dMin, (unsigned long long)dMaj,
+                     (unsigned long long)den, q, rem);
     const int stride = bmp->Width();
     TColor* base = bmp->ScanLine(0);
     long long m = m0 + sm * first;
@@ -281,6 +288,23 @@ void TCanvas::SetPixel(int x, int y, TColor c) {
     WillChange();
     target_->ScanLine(y)[x] = Plain(c);
     if (sink_) sink_->MarkDirty(TRect{x, y, x + 1, y + 1});
+}
+
+void TCanvas::SetPixels(const PixelSet* pixels, std::size_t count) {
+    const unsigned w = unsigned(target_->Width()), h = unsigned(target_->Height());
+    auto on = [w, h](const PixelSet& p) { return unsigned(p.x) < w && unsigned(p.y) < h; };
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t i = 0; i < count && i < kAhead; ++i)
+        if (on(pixels[i])) __builtin_prefetch(target_->ScanLine(pixels[i].y) + pixels[i].x, 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count && on(pixels[i + kAhead]))
+            __builtin_prefetch(target_->ScanLine(pixels[i + kAhead].y) + pixels[i + kAhead].x, 1);
+        const PixelSet& p = pixels[i];
+        if (!on(p)) continue;
+        WillChange();
+        target_->ScanLine(p.y)[p.x] = Plain(p.colour);
+        if (sink_) sink_->MarkDirty(TRect{p.x, p.y, p.x + 1, p.y + 1});
+    }
 }
 
 void TCanvas::FillRect(const TRect& r) {
@@ -500,7 +524,7 @@ void TBitmap::SetSize(int width, int height) {
     CheckSize(width, height);
     if (width == width_ && height == height_) return;
     canvas_.WillChange();
-    std::vector<TColor> next(std::size_t(width) * std::size_t(height), clWhite);
+    decltype(pixels_) next(std::size_t(width) * std::size_t(height), clWhite);
     const int keepW = std::min(width, width_), keepH = std::min(height, height_);
     for (int y = 0; y < keepH; ++y)
         std::copy_n(pixels_.data() + std::size_t(y) * width_, keepW, next.data() + std::size_t(y) * width);

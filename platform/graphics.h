@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pixel_memory.h"
 #include "platform/types.h"
 
 class TBitmap;
@@ -30,6 +31,12 @@ public:
 
 class TCanvas;
 
+// One pixel for TCanvas::SetPixels.
+struct PixelSet {
+    int x, y;
+    TColor colour;
+};
+
 // Told once, just before the next change to a canvas it watches, while the
 // canvas still holds what it held: its owner can take a copy of a picture
 // that it has let the canvas keep alone (copy on write).
@@ -49,6 +56,10 @@ public:
     // Off-canvas: a set is ignored, a get returns clBlack.
     TColor Pixel(int x, int y) const;
     void SetPixel(int x, int y, TColor c);
+    // The same as SetPixel for each in turn (where two meet, the later one
+    // stays). Pixels scattered over a big surface each miss the cache: this
+    // fetches a few ahead so that the misses overlap.
+    void SetPixels(const PixelSet* pixels, std::size_t count);
 
     // Fills with the brush; the right and bottom edges are left out.
     void FillRect(const TRect& r);
@@ -126,7 +137,7 @@ public:
 
 private:
     int width_ = 0, height_ = 0;
-    std::vector<TColor> pixels_;
+    std::vector<TColor, platform::PixelAllocator<TColor>> pixels_;
     TCanvas canvas_;
 };
 

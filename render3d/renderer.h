@@ -46,3 +46,22 @@ struct BackgroundTarget {
     TCanvas* BG = nullptr;
     std::int32_t ScreenWidth = 0, ScreenHeight = 0;
 };
+
+// A frame's background pixels, gathered and then set in the order they came
+// (PlotBackgroundPixel's rule for each), and after them the old ones blacked
+// on the form. Set together, the scattered pixels' cache misses overlap.
+class BackgroundPlot {
+public:
+    static constexpr int kMaxPixels = 20 * 60;  // the most any background plots
+    BackgroundPlot(const BackgroundTarget& target, std::int32_t L, std::int32_t T, std::int32_t R, std::int32_t B)
+        : target_(target), L_(L), T_(T), R_(R), B_(B) {}
+    void Plot(std::int32_t x, std::int32_t y, TColor colour);
+    void EraseOnForm(std::int32_t x, std::int32_t y);
+    void Finish();  // the plotted pixels, then the erased ones
+
+private:
+    const BackgroundTarget& target_;
+    std::int32_t L_, T_, R_, B_;
+    PixelSet onFrame_[kMaxPixels], onForm_[kMaxPixels], erased_[kMaxPixels];
+    int frameCount_ = 0, formCount_ = 0, erasedCount_ = 0;
+};

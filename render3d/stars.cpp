@@ -133,6 +133,7 @@ void DrawStars(Renderer& render, const BackgroundStyle& style, const BackgroundT
     if (rand() % 400 == 0) PictureShown = true;
 
     const bool turning = SpaceMode && ShipPos.z > -50;
+    BackgroundPlot plot(target, L, T, R, B);
     for (int i = 0; i < 600; ++i) {
         Star& s = Stars[i];
         const bool pictureStar = i < PictureCount;
@@ -169,7 +170,7 @@ void DrawStars(Renderer& render, const BackgroundStyle& style, const BackgroundT
                 colour = clWhite;
             else
                 colour = BgColours[SpaceMode ? s.colourIndex : DepthShade(s.z)];
-            PlotBackgroundPixel(target, s.sx, s.sy, colour, L, T, R, B);
+            plot.Plot(s.sx, s.sy, colour);
         }
     }
 
@@ -182,11 +183,10 @@ void DrawStars(Renderer& render, const BackgroundStyle& style, const BackgroundT
     }
 
     // Stars that moved leave black behind, except where the frame image covers.
-    TCanvas* form = target.Form;
     for (Star& s : Stars) {
-        if (!StrictlyInside(s.px, s.py, L, T, R, B) && (s.px != s.sx || s.py != s.sy))
-            form->SetPixel(s.px, s.py, clBlack);
+        if (!StrictlyInside(s.px, s.py, L, T, R, B) && (s.px != s.sx || s.py != s.sy)) plot.EraseOnForm(s.px, s.py);
         s.px = s.sx;
         s.py = s.sy;
     }
+    plot.Finish();
 }

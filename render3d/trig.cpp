@@ -19,17 +19,33 @@ long double Divisor(float z, float posZ, float s)
     return d < 0 ? d : kNearestDivisor;
 }
 
+#if defined(__GNUC__) && defined(__x86_64__)
+// The x87 store that truncates whatever the rounding mode (SSE3 and later).
+const bool kTruncatingStore = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sse3") != 0;
+}();
+#endif
+
 // Conversion toward zero, as everywhere in the renderer. A direct long
 // double to int conversion switches the x87 rounding mode twice, which costs
-// more than the whole projection; going through double truncates with one
-// instruction. Rounding to double may carry v up (or down, below zero) to
+// more than the whole projection. The truncating store needs no switch; on
+// processors without it, going through double truncates with one
+// instruction: rounding to double may carry v up (or down, below zero) to
 // the next whole number, which the comparison takes back, so the result is
-// exactly v's integer part.
-std::int32_t Truncate(long double v)
+// exactly v's integer part. Inlined, v stays in its register.
+[[gnu::always_inline]] inline std::int32_t Truncate(long double v)
 {
     if (std::isnan(v)) return 0;
     if (v > kCoordinateLimit) return std::int32_t(kCoordinateLimit);
     if (v < -kCoordinateLimit) return -std::int32_t(kCoordinateLimit);
+#if defined(__GNUC__) && defined(__x86_64__)
+    if (kTruncatingStore) {
+        std::int32_t i;
+        asm("fisttpl %0" : "=m"(i) : "t"(v) : "st");
+        return i;
+    }
+#endif
     std::int32_t i = std::int32_t(double(v));
     if (v >= 0 && (long double)i > v) --i;
     else if (v < 0 && (long double)i < v) ++i;

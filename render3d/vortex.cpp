@@ -192,24 +192,23 @@ void DrawVortex(Renderer& render, const BackgroundStyle& style, const Background
     // pixel outside the frame image is blacked in the same frame.
     const bool jitter = style.Scattered && SceneBackground == 3;
     ScreenPoint current[20][60];
+    BackgroundPlot plot(target, L, T, R, B);
     for (int p = 0; p < N; ++p)
         for (int r = 0; r < 20; ++r) {
             float s = jitter ? float(1.0 + (rand() % 15) * 0.01) : 1.0f;
             const Point3& t = RingTemplate[p];
             ProjectPoint(current[r][p], t.x, t.y, t.z, RingPos[r].x, RingPos[r].y, RingPos[r].z, s, ScreenCentre.x,
                          ScreenCentre.y);
-            if (SceneBackground == 0)
-                PlotBackgroundPixel(target, current[r][p].x, current[r][p].y, BgColours[RingShade[p][19 - r]], L, T,
-                                    R, B);
+            if (SceneBackground == 0) plot.Plot(current[r][p].x, current[r][p].y, BgColours[RingShade[p][19 - r]]);
         }
 
-    TCanvas* form = target.Form;
     for (int p = 0; p < N; ++p)
         for (int r = 0; r < 20; ++r) {
             if (SceneBackground == 0 && !StrictlyInside(PrevRing[r][p], L, T, R, B))
-                form->SetPixel(PrevRing[r][p].x, PrevRing[r][p].y, clBlack);
+                plot.EraseOnForm(PrevRing[r][p].x, PrevRing[r][p].y);
             PrevRing[r][p] = current[r][p];
         }
+    plot.Finish();
 
     if (SceneBackground == 3) DrawSolidVortex(render, style, target, L, T, R, B);
 
@@ -262,4 +261,34 @@ void PlotBackgroundPixel(const BackgroundTarget& target, std::int32_t x, std::in
         target.Frame->SetPixel(x - L, y - T, colour);
     else
         target.Form->SetPixel(x, y, colour);
+}
+
+void BackgroundPlot::Plot(std::int32_t x, std::int32_t y, TColor colour)
+{
+    // Whatever came before goes first. The frame image and the form are two
+    // surfaces, so the order between them does not matter; a target drawing
+    // both onto one surface gets no gathering.
+    if (erasedCount_ > 0 || frameCount_ == kMaxPixels || formCount_ == kMaxPixels) Finish();
+    if (target_.Frame == target_.Form) {
+        PlotBackgroundPixel(target_, x, y, colour, L_, T_, R_, B_);
+        return;
+    }
+    if (L_ <= x && x < R_ && T_ <= y && y < B_)
+        onFrame_[frameCount_++] = PixelSet{x - L_, y - T_, colour};
+    else
+        onForm_[formCount_++] = PixelSet{x, y, colour};
+}
+
+void BackgroundPlot::EraseOnForm(std::int32_t x, std::int32_t y)
+{
+    if (erasedCount_ == kMaxPixels) Finish();
+    erased_[erasedCount_++] = PixelSet{x, y, clBlack};
+}
+
+void BackgroundPlot::Finish()
+{
+    target_.Frame->SetPixels(onFrame_, std::size_t(frameCount_));
+    target_.Form->SetPixels(onForm_, std::size_t(formCount_));
+    target_.Form->SetPixels(erased_, std::size_t(erasedCount_));
+    frameCount_ = formCount_ = erasedCount_ = 0;
 }

@@ -296,6 +296,10 @@ TEST(CanvasDirtySink, ReportsEveryChangedPixelInsideTheCanvas) {
         void (*run)(TCanvas*, TBitmap* other);
     } ops[] = {
         {"SetPixel", [](TCanvas* c, TBitmap*) { c->SetPixel(3, 4, clRed); }},
+        {"SetPixels", [](TCanvas* c, TBitmap*) {
+             const PixelSet p[] = {{3, 4, clRed}, {-1, 2, clRed}, {11, 0, clRed}, {3, 4, clBlue}};
+             c->SetPixels(p, 4);
+         }},
         {"FillRect", [](TCanvas* c, TBitmap*) { c->FillRect(Rect(-5, 2, 4, 30)); }},
         {"Polygon", [](TCanvas* c, TBitmap*) {
              const TPoint q[] = {{2, -3}, {14, 5}, {9, 13}, {-4, 6}};
@@ -401,6 +405,10 @@ TEST(CanvasChangeWatch, TellsOnceBeforeAnyChange) {
         bool changes;
     } ops[] = {
         {"SetPixel", [](TCanvas* c, TBitmap*) { c->SetPixel(3, 4, clRed); }, true},
+        {"SetPixels", [](TCanvas* c, TBitmap*) {
+             const PixelSet p[] = {{-1, 4, clRed}, {3, 4, clRed}, {5, 5, clRed}};
+             c->SetPixels(p, 3);
+         }, true},
         {"FillRect", [](TCanvas* c, TBitmap*) { c->FillRect(Rect(-5, 2, 4, 30)); }, true},
         {"Polygon", [](TCanvas* c, TBitmap*) {
              const TPoint q[] = {{2, -3}, {14, 5}, {9, 13}, {-4, 6}};
@@ -422,6 +430,8 @@ TEST(CanvasChangeWatch, TellsOnceBeforeAnyChange) {
          }, false},
         {"off the canvas", [](TCanvas* c, TBitmap* o) {
              c->SetPixel(-1, 4, clRed);
+             const PixelSet p[] = {{12, 0, clRed}, {0, -1, clRed}};
+             c->SetPixels(p, 2);
              c->FillRect(Rect(20, 0, 30, 5));
              c->CopyRect(Rect(40, 40, 48, 48), o->Canvas(), Rect(0, 0, 8, 8));
          }, false},
@@ -437,6 +447,41 @@ TEST(CanvasChangeWatch, TellsOnceBeforeAnyChange) {
         EXPECT_EQ(watch.calls, 1) << op.what;
         EXPECT_EQ(watch.seen, kGreen) << op.what;
     }
+}
+
+// Many pixels at once end as one SetPixel after another would leave them,
+// where they repeat and off the canvas too, reporting the same pixels.
+TEST(CanvasPixels, SetPixelsIsSetPixelInTurn) {
+    std::mt19937 rng(11);
+    std::vector<PixelSet> pixels;
+    for (int i = 0; i < 5000; ++i)
+        pixels.push_back(PixelSet{int(rng() % 70) - 5, int(rng() % 50) - 5, TColor(rng() % 4 == 0 ? 0 : rng() & 0xFFFFFF)});
+    TBitmap one(60, 40, clWhite), many(60, 40, clWhite);
+    RecordingSink oneSink, manySink;
+    one.Canvas()->SetDirtySink(&oneSink);
+    many.Canvas()->SetDirtySink(&manySink);
+    for (const PixelSet& p : pixels) one.Canvas()->SetPixel(p.x, p.y, p.colour);
+    many.Canvas()->SetPixels(pixels.data(), pixels.size());
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x) ASSERT_EQ(many.ScanLine(y)[x], one.ScanLine(y)[x]) << x << "," << y;
+    EXPECT_EQ(manySink.rects, oneSink.rects);
+}
+
+// Screen-sized pictures take another kind of memory: they keep their pixels
+// across sizes as small ones do.
+TEST(BitmapSize, ScreenSizedPicturesKeepTheirPixelsAcrossSizes) {
+    TBitmap bmp(2000, 1200, clBlue);
+    bmp.Canvas()->SetPixel(1999, 1199, clRed);
+    bmp.Canvas()->SetPixel(5, 7, clRed);
+    bmp.SetSize(2100, 1300);
+    EXPECT_EQ(bmp.Canvas()->Pixel(1999, 1199), clRed);
+    EXPECT_EQ(bmp.Canvas()->Pixel(2099, 1299), clWhite);
+    bmp.SetSize(10, 10);
+    EXPECT_EQ(bmp.Canvas()->Pixel(5, 7), clRed);
+    EXPECT_EQ(bmp.Canvas()->Pixel(9, 9), clBlue);
+    TBitmap copy;
+    copy.Assign(TBitmap(1500, 1500, clBlue));
+    EXPECT_EQ(copy.Canvas()->Pixel(1499, 1499), clBlue);
 }
 
 TEST(BitmapSize, SetSizeKeepsWhatFitsAndWhitensTheRest) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
+
 #include "render3d/trig.h"
 
 namespace {
@@ -96,6 +100,27 @@ TEST_F(Trig, ProjectionIsPointMirroredAndTruncatesTowardZero)
         ProjectPoint(out, c.p.x, c.p.y, c.p.z, c.pos.x, c.pos.y, c.pos.z, c.s, c.offX, c.offY);
         EXPECT_EQ(out.x, c.want.x) << c.p.x << "," << c.p.y;
         EXPECT_EQ(out.y, c.want.y) << c.p.x << "," << c.p.y;
+    }
+}
+
+// Over many points, near whole numbers too, the projection is the integer
+// part of the exact extended quotient.
+TEST_F(Trig, ProjectionIsTheIntegerPartOfTheExtendedQuotient)
+{
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> coord(-400, 400), depth(-900, -1);
+    for (int i = 0; i < 200000; ++i) {
+        const float x = i % 3 == 0 ? float(int(coord(rng))) : coord(rng), y = coord(rng), posZ = depth(rng);
+        const float s = i % 2 ? 1.0f : 0.1f;
+        ScreenPoint out;
+        ProjectPoint(out, x, y, 0, 0, 0, posZ, s, 7, -3);
+        const long double d = (long double)posZ;
+        auto want = [&](float v) {
+            const long double q = ((long double)v * s) * 512 / d;
+            return std::int32_t(std::clamp<long double>(truncl(q), -(1 << 20), 1 << 20));
+        };
+        ASSERT_EQ(out.x, want(x) + 7) << x << " / " << posZ;
+        ASSERT_EQ(out.y, want(y) - 3) << y << " / " << posZ;
     }
 }
 

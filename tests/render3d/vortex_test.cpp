@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <random>
 
 #include "renderer_scene.h"
 #include "tests/flashes/flash_meter.h"
@@ -252,6 +254,40 @@ TEST_F(Vortex, PointsOutsideTheFrameGoOnTheFormAndAreErasedNextFrame)
             if (q.x > L && q.x < R && q.y > T && q.y < B) continue;
             EXPECT_EQ(FormPixel(q.x, q.y), clBlack) << q.x << "," << q.y;
         }
+}
+
+// A frame's points gathered and set together end where plotting them one by
+// one puts them: more points than one gathering holds, points repeated, on
+// the box's edges and off the form, erasures before and after more points.
+TEST(BackgroundPoints, GatheredPointsEndAsPlottedOneByOne)
+{
+    std::mt19937 rng(3);
+    constexpr int L = 10, T = 8, R = 25, B = 20;
+    TBitmap form[2] = {TBitmap(40, 30, clWhite), TBitmap(40, 30, clWhite)};
+    TBitmap frame[2] = {TBitmap(R - L, B - T, clWhite), TBitmap(R - L, B - T, clWhite)};
+    const BackgroundTarget one{form[0].Canvas(), frame[0].Canvas(), R - L, B - T};
+    const BackgroundTarget gathered{form[1].Canvas(), frame[1].Canvas(), R - L, B - T};
+    auto plot = std::make_unique<BackgroundPlot>(gathered, L, T, R, B);
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 1500; ++i) {
+            const int x = int(rng() % 46) - 3, y = int(rng() % 36) - 3;
+            const TColor c = rng() & 0xFFFFFF;
+            PlotBackgroundPixel(one, x, y, c, L, T, R, B);
+            plot->Plot(x, y, c);
+        }
+        for (int i = 0; i < 700 * round; ++i) {
+            const int x = int(rng() % 46) - 3, y = int(rng() % 36) - 3;
+            form[0].Canvas()->SetPixel(x, y, clBlack);
+            plot->EraseOnForm(x, y);
+        }
+    }
+    plot->Finish();
+    for (int k = 0; k < 2; ++k) {
+        const TBitmap& a = k == 0 ? form[0] : frame[0];
+        const TBitmap& b = k == 0 ? form[1] : frame[1];
+        for (int y = 0; y < a.Height(); ++y)
+            for (int x = 0; x < a.Width(); ++x) ASSERT_EQ(b.ScanLine(y)[x], a.ScanLine(y)[x]) << k << ": " << x << "," << y;
+    }
 }
 
 TEST_F(Vortex, EdgePointsArePlottedIntoTheFrameButErasedOnTheForm)
