@@ -485,8 +485,8 @@ private:
     // soon as it is copied, so that the server reads one slab while the next
     // is written: at 3840x2160 a whole screen takes the server about as long
     // to read as us to write. True when it went out so; a Sync is then due.
+    static constexpr int kSlabPixels = 1 << 18;  // a megabyte
     bool CopyAndPut(const TBitmap* bmp, const WindowPixels& target, const TRect& r) {
-        constexpr int kSlabPixels = 1 << 18;  // a megabyte
         if (!shm_ || (long long)r.Width() * r.Height() < 2 * kSlabPixels) {
             Copy(bmp, target, r);
             return false;
@@ -496,6 +496,23 @@ private:
             const TRect slab = Rect(r.Left, top, r.Right, std::min(r.Bottom, top + rows));
             Copy(bmp, target, slab);
             const x11::ShmOutput::Rect out{slab.Left, slab.Top, slab.Width(), slab.Height()};
+            shm_->Put(&out, 1);
+        }
+        return true;
+    }
+    // The same for a logical rectangle enlarged s times.
+    bool EnlargeAndPut(const TBitmap& bmp, const TRect& r, int s, const SharpDesktop& sharp,
+                       const WindowPixels& target) {
+        const long long screenRow = (long long)r.Width() * s * s;  // screen pixels of one logical row
+        if (!shm_ || converting_ || screenRow * r.Height() < 2 * kSlabPixels) {
+            EnlargeRect(bmp, r, s, sharp, target.pixels, target.pitch, target.swap);
+            return false;
+        }
+        const int rows = int(std::max<long long>(1, kSlabPixels / screenRow));
+        for (int top = r.Top; top < r.Bottom; top += rows) {
+            const TRect slab = Rect(r.Left, top, r.Right, std::min(r.Bottom, top + rows));
+            EnlargeRect(bmp, slab, s, sharp, target.pixels, target.pitch, target.swap);
+            const x11::ShmOutput::Rect out{slab.Left * s, slab.Top * s, slab.Width() * s, slab.Height() * s};
             shm_->Put(&out, 1);
         }
         return true;
@@ -524,15 +541,17 @@ private:
         presented_.Narrow(*bmp, rects, DirtyRegion::kJoinScreenPixels / (s * s), changed_);
         sendRects_.clear();
         long long sent = 0;
+        bool put = false;
         for (const TRect& r : changed_) {
             TRect clipped = Rect(r.Left, r.Top, std::min(r.Right, w), std::min(r.Bottom, h));
             if (clipped.Empty()) continue;
-            EnlargeRect(*bmp, clipped, s, sharp, target.pixels, target.pitch, target.swap);
-            sendRects_.push_back(
+            if (EnlargeAndPut(*bmp, clipped, s, sharp, target)) put = true;
+            else sendRects_.push_back(
                 SDL_Rect{clipped.Left * s, clipped.Top * s, clipped.Width() * s, clipped.Height() * s});
             sent += (long long)clipped.Width() * clipped.Height();
         }
-        SendRects();
+        if (!sendRects_.empty()) SendRects();
+        else if (put) shm_->Sync();
         CountPresented(rects, sent);
     }
 

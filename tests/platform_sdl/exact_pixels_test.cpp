@@ -165,7 +165,50 @@ TEST_P(ExactPixels, TheWindowShowsExactlyTheFrame) {
     EXPECT_EQ(LastOutputPath(), ExpectedOutput());
 }
 
+// A change over most of the screen goes out a part at a time while the rest
+// is still being written: every row of it must arrive, once the frame is
+// presented.
+class ExactPixelsLarge : public ExactPixels {};
+
+TEST_P(ExactPixelsLarge, AChangeOverMostOfTheScreenArrivesWhole) {
+    ScreenForm* form = nullptr;
+    Application->CreateForm(form);
+    form->Show();
+    TCanvas* canvas = form->Canvas();
+    const int w = form->ClientWidth(), h = form->ClientHeight();
+    ASSERT_GT(w, 0);
+    canvas->Brush.Color = RGB(10, 20, 30);
+    canvas->FillRect(Rect(0, 0, w, h));
+    std::unique_ptr<TBitmap> expected = platform::ScreenPicture(*form);
+    std::string differences = "nothing captured";
+    for (int i = 0; i < 300 && !differences.empty(); ++i) {
+        Application->ProcessMessages();
+        if (auto screen = platform::x11::CaptureRoot()) differences = Differences(*screen, *expected);
+        if (!differences.empty()) usleep(10000);
+    }
+    ASSERT_EQ(differences, "") << "the first frame";
+
+    for (int frame = 0; frame < 3; ++frame) {
+        // Rows of three pixels, each its own colour, and a second large block
+        // over part of them.
+        for (int y = 3; y < h - 2; y += 3) {
+            canvas->Brush.Color = RGB((y * 7 + frame * 50) & 0xFF, (y / 3) & 0xFF, (frame * 90 + y) & 0xFF);
+            canvas->FillRect(Rect(5 + frame, y, w - 7, std::min(y + 3, h - 2)));
+        }
+        canvas->Brush.Color = RGB(200, frame * 40, 90);
+        canvas->FillRect(Rect(w / 3, h / 4, w - 1, h - 1 - frame));
+        platform::PresentChanges();
+        expected = platform::ScreenPicture(*form);
+        auto screen = platform::x11::CaptureRoot();
+        ASSERT_TRUE(screen);
+        ASSERT_EQ(Differences(*screen, *expected), "") << "frame " << frame;
+    }
+    EXPECT_EQ(LastOutputPath(), ExpectedOutput());
+}
+
 INSTANTIATE_TEST_SUITE_P(PixelSizes, ExactPixels, ::testing::Values(1, 2),
+                         [](const auto& info) { return "s" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(PixelSizes, ExactPixelsLarge, ::testing::Values(1, 2),
                          [](const auto& info) { return "s" + std::to_string(info.param); });
 
 // An Xvfb of the test's own without the shared-memory extension, as a
