@@ -96,20 +96,25 @@ public:
 
     void WaitEvents(std::int64_t deadline) override {
         if (hackWindow_) WatchHackWindow();
-        SDL_Event event;
-        bool any = false;
-        while (SDL_PollEvent(&event)) {
-            Translate(event);
-            any = true;
+        // Each look at the display asks the X connection for news, a system
+        // call or two even when there is none; SDL's wait looks before it
+        // waits, and what it leaves queued is taken without another look.
+        const std::int64_t now = Now();
+        if (LoopHasWork() || (deadline >= 0 && deadline <= now)) {
+            SDL_PumpEvents();
+            TranslateQueued();
+            return;
         }
-        if (any || LoopHasWork()) return;
-        std::int64_t now = Now();
-        if (deadline >= 0 && deadline <= now) return;
-        int got = deadline < 0 ? SDL_WaitEvent(&event)
-                               : SDL_WaitEventTimeout(&event, int(std::min<std::int64_t>(deadline - now, INT_MAX)));
-        if (!got) return;
-        Translate(event);
-        while (SDL_PollEvent(&event)) Translate(event);
+        SDL_Event event;
+        const int got = deadline < 0 ? SDL_WaitEvent(&event)
+                                     : SDL_WaitEventTimeout(&event, int(std::min<std::int64_t>(deadline - now, INT_MAX)));
+        if (got) Translate(event);
+        TranslateQueued();
+    }
+
+    void TranslateQueued() {
+        SDL_Event event;
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Translate(event);
     }
 
     void Wake() override {
