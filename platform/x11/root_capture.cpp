@@ -218,8 +218,10 @@ std::unique_ptr<TBitmap> CaptureFrameworkScreenshot(unsigned long window) {
             Window rootReturn;
             int x, y;
             unsigned pw = 0, ph = 0, border, depth;
+            // Its pixels are read as the screen's own visual's: a pixmap of
+            // the screen's depth, 16 bits as well as 24.
             if (XGetGeometry(display, pixmap, &rootReturn, &x, &y, &pw, &ph, &border, &depth) && pw && ph &&
-                depth >= 24)
+                int(depth) == DefaultDepth(display, DefaultScreen(display)))
                 result = ReadDrawable(display, pixmap, pw, ph);
         }
         if (data) XFree(data);

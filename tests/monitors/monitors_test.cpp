@@ -282,15 +282,31 @@ TEST(OneMonitor, TheShowTakesTheWholeScreenAsBefore) {
 
 // Under a framework each monitor has its own hack, in its own window: the
 // saver draws there, sized to it, with the part of the framework's copy of
-// the screen under that window, and covers no monitor.
-TEST(HackOnOneMonitor, DrawsInItsWindowWithTheDesktopUnderIt) {
+// the screen under that window, and covers no monitor. On a display of
+// fewer bits too, whose copy is of its own depth.
+struct HackCase {
+    const char* name;
+    const char* screen;  // Xvfb's screen 0
+    std::uint32_t left, right;
+};
+
+void PrintTo(const HackCase& c, std::ostream* os) { *os << c.name; }
+
+class HackOnOneMonitor : public ::testing::TestWithParam<HackCase> {};
+
+TEST_P(HackOnOneMonitor, DrawsInItsWindowWithTheDesktopUnderIt) {
     if (!HaveXvfb()) GTEST_SKIP() << "needs Xvfb";
-    MonitorScreen screen(kPrimaryLeft);
+    const HackCase& c = GetParam();
+    Layout layout = kPrimaryLeft;
+    layout.screen = c.screen;
+    layout.monitors[0].colour = c.left;
+    layout.monitors[1].colour = c.right;
+    MonitorScreen screen(layout);
     ASSERT_FALSE(screen.Display().empty()) << "Xvfb did not start";
     ASSERT_TRUE(screen.ok);
     const TRect under = Bounds(1500, 100, 640, 480);
-    auto saved = SavedScreen::Create(screen.Display(), {{kPrimaryLeft.monitors[0].rect, kLeftColour},
-                                                        {kPrimaryLeft.monitors[1].rect, kRightColour}});
+    auto saved = SavedScreen::Create(screen.Display(), {{layout.monitors[0].rect, c.left},
+                                                        {layout.monitors[1].rect, c.right}});
     ASSERT_TRUE(saved);
     auto window = PlainWindow::Create(screen.Display(), under, 0x00FF00FF);
     ASSERT_TRUE(window);
@@ -299,16 +315,22 @@ TEST(HackOnOneMonitor, DrawsInItsWindowWithTheDesktopUnderIt) {
     std::uint32_t shown = 0;
     ASSERT_TRUE(WaitFor([&] {
         shown = window->Pixel(5, 5);
-        return shown == kRightColour || shown == kLeftColour || !run.child->Running();
+        return shown == c.right || shown == c.left || !run.child->Running();
     })) << run.child->Stderr();
     ASSERT_TRUE(run.child->Running()) << run.child->Stderr();
-    EXPECT_EQ(shown, kRightColour);
+    EXPECT_EQ(shown, c.right) << std::hex << shown;
     EXPECT_NE(run.Log().find(R"("ev":"screen.size","width":640,"height":480)"), std::string::npos);
     EXPECT_TRUE(MappedWindowsNamed(screen.Display(), kTitle).empty());
     run.child->Signal(SIGTERM);
     EXPECT_TRUE(run.child->Wait(std::chrono::seconds(10)));
     EXPECT_EQ(run.child->ExitCode(), 0) << run.child->Stderr();
 }
+
+// At 16 bits colours that the display holds exactly.
+INSTANTIATE_TEST_SUITE_P(Depths, HackOnOneMonitor,
+                         ::testing::Values(HackCase{"Bits24", "2560x720x24", kLeftColour, kRightColour},
+                                           HackCase{"Bits16", "2560x720x16", RGB(0xFF, 0, 0), RGB(0, 0, 0xFF)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A desktop picture the size of the whole screen lies under the monitors as
 // the desktop does: a hack shows the part under its own window, and the

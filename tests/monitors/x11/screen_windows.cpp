@@ -6,14 +6,42 @@
 
 namespace {
 
-unsigned long ToPixel(std::uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+// Colours (0x00BBGGRR) to and from pixels of the screen's own visual, of
+// whatever depth: each channel keeps its top bits.
+int Shift(unsigned long mask) { return mask ? __builtin_ctzl(mask) : 0; }
+int Bits(unsigned long mask) { return __builtin_popcountl(mask); }
+
+unsigned long ToPixel(Display* d, std::uint32_t c) {
+    const Visual* v = DefaultVisual(d, DefaultScreen(d));
+    unsigned long p = 0;
+    const unsigned long masks[3] = {v->red_mask, v->green_mask, v->blue_mask};
+    for (int i = 0; i < 3; ++i) {
+        const unsigned long value = (c >> (8 * i)) & 0xFF;
+        const int bits = Bits(masks[i]);
+        p |= ((bits >= 8 ? value << (bits - 8) : value >> (8 - bits)) << Shift(masks[i])) & masks[i];
+    }
+    return p;
+}
+
+std::uint32_t FromPixel(Display* d, unsigned long p) {
+    const Visual* v = DefaultVisual(d, DefaultScreen(d));
+    std::uint32_t c = 0;
+    const unsigned long masks[3] = {v->red_mask, v->green_mask, v->blue_mask};
+    for (int i = 0; i < 3; ++i) {
+        const unsigned long value = (p & masks[i]) >> Shift(masks[i]);
+        const int bits = Bits(masks[i]);
+        if (!bits) continue;
+        c |= std::uint32_t(bits >= 8 ? value >> (bits - 8) : value * 255 / ((1ul << bits) - 1)) << (8 * i);
+    }
+    return c;
+}
 
 class XPlainWindow : public PlainWindow {
 public:
     XPlainWindow(Display* display, TRect r, std::uint32_t colour) : display_(display) {
         XSetWindowAttributes attributes{};
         attributes.override_redirect = True;
-        attributes.background_pixel = ToPixel(colour);
+        attributes.background_pixel = ToPixel(display_, colour);
         window_ = XCreateWindow(display_, DefaultRootWindow(display_), r.Left, r.Top, unsigned(r.Width()),
                                 unsigned(r.Height()), 0, CopyFromParent, InputOutput, CopyFromParent,
                                 CWOverrideRedirect | CWBackPixel, &attributes);
@@ -35,7 +63,7 @@ public:
         if (!image) return 0xFFFFFFFFu;
         unsigned long p = XGetPixel(image, 0, 0);
         XDestroyImage(image);
-        return std::uint32_t(((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16));
+        return FromPixel(display_, p);
     }
 
 private:
@@ -76,10 +104,10 @@ Pixmap PaintedPixmap(Display* d, const std::vector<std::pair<TRect, std::uint32_
     unsigned w = unsigned(DisplayWidth(d, screen)), h = unsigned(DisplayHeight(d, screen));
     Pixmap pixmap = XCreatePixmap(d, root, w, h, unsigned(DefaultDepth(d, screen)));
     GC gc = XCreateGC(d, pixmap, 0, nullptr);
-    XSetForeground(d, gc, ToPixel(rest));
+    XSetForeground(d, gc, ToPixel(d, rest));
     XFillRectangle(d, pixmap, gc, 0, 0, w, h);
     for (const auto& [r, colour] : areas) {
-        XSetForeground(d, gc, ToPixel(colour));
+        XSetForeground(d, gc, ToPixel(d, colour));
         XFillRectangle(d, pixmap, gc, r.Left, r.Top, unsigned(r.Width()), unsigned(r.Height()));
     }
     XFreeGC(d, gc);
