@@ -3,13 +3,17 @@
 // xvfb-run -a -s "-screen 0 1920x1080x24"); skips without one.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 
 #include "platform/dirty_region.h"
 #include "platform/forms.h"
+#include "platform/headless.h"
 #include "platform/loop.h"
 #include "platform/pixel_scale.h"
+#include "platform/presented_copy.h"
 #include "platform/resources.h"
 #include "platform/runtime.h"
 #include "scenes/flight_form.h"
@@ -172,6 +176,61 @@ BENCHMARK(BM_PresentFlight)
     ->ArgsProduct({{0, 1, 2}, {1, 0}})
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(2000);
+
+// The pixels a flight frame (first argument: the background) really changes,
+// those its canvases report and those that go out once compared with what
+// was presented (per frame, in logical pixels of a 960x540 form, the
+// automatic scale of 1080p and 4K), and what the comparing costs (the time
+// shown). Headless: the same frames every run.
+void BM_NarrowFlight(benchmark::State& state) {
+    headless::Start(960, 540, 3);
+    RoomPictures();
+    Application->CreateForm(Form2);
+    Application->CreateForm(ConfigFrm);
+    Application->CreateForm(Form1);
+    ConfigFrm->MusicBox->Checked = false;
+    ConfigFrm->Type1->ItemIndex = int(state.range(0));
+    StartFlight();
+    const int s = 2;
+    platform::PresentedCopy copy;
+    std::vector<TRect> out;
+    TBitmap before;
+    long long changed = 0, reported = 0, sent = 0, rectsIn = 0, rectsOut = 0;
+    for (auto _ : state) {
+        if (!Form1->Visible()) StartFlight();
+        const TBitmap& form = *Form1->Surface();
+        if (!copy.Holds(form)) {
+            copy.TakeAll(form);
+            before.Assign(form);
+        }
+        Form1->Timer1Timer();
+        std::vector<TRect> rects = Form1->TakeDirtyRects();
+        const auto start = std::chrono::steady_clock::now();
+        copy.Narrow(form, rects, platform::DirtyRegion::kJoinScreenPixels / (s * s), out);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        for (int y = 0; y < form.Height(); ++y) {
+            const TColor* a = form.ScanLine(y);
+            TColor* b = before.ScanLine(y);
+            if (std::memcmp(a, b, std::size_t(form.Width()) * sizeof(TColor)) == 0) continue;
+            for (int x = 0; x < form.Width(); ++x) changed += a[x] != b[x];
+            std::memcpy(b, a, std::size_t(form.Width()) * sizeof(TColor));
+        }
+        for (const TRect& r : rects) reported += (long long)r.Width() * r.Height();
+        for (const TRect& r : out) sent += (long long)r.Width() * r.Height();
+        rectsIn += (long long)rects.size();
+        rectsOut += (long long)out.size();
+    }
+    const double n = double(state.iterations());
+    state.counters["changed"] = double(changed) / n;
+    state.counters["reported"] = double(reported) / n;
+    state.counters["sent"] = double(sent) / n;
+    state.counters["rects_in"] = double(rectsIn) / n;
+    state.counters["rects_out"] = double(rectsOut) / n;
+    state.SetLabel(ConfigFrm->Type1->Items[std::size_t(state.range(0))]);
+    Application->Reset();
+    StopPlatform();
+}
+BENCHMARK(BM_NarrowFlight)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 // The merging alone, without a display.
 void BM_DirtyRegionScatteredPixels(benchmark::State& state) {

@@ -94,25 +94,16 @@ TRect Blit(TBitmap* dst, long long dx, long long dy, const TBitmap* src, long lo
 }
 
 // A block copy between two bitmaps that reports to sink only the pixels it
-// really changed: per band of 16 rows (the presenting tiles), the span from
-// the first to the last pixel that differed. A copy over an unchanged part
-// of the picture (the black around a ship, the desktop under a sprite) then
-// costs no presenting. Rows equal already are left as they are.
+// really changed: on each row, the span from the first to the last pixel
+// that differed. A copy over an unchanged part of the picture (the black
+// around a ship, the desktop under a sprite) then costs no presenting, and
+// the slanted edges of a moved figure only their own pixels of each row.
+// Rows equal already are left as they are.
 void BlitReportingChanges(TBitmap* dst, long long dx, long long dy, const TBitmap* src, long long sx, long long sy,
                           long long w, long long h, DirtySink* sink) {
     if (!ClipBlock(dst, dx, dy, src, sx, sy, w, h)) return;
-    constexpr long long kBand = 16;
-    long long bandLeft = w, bandRight = 0, bandTop = -1, bandBottom = 0;
-    auto flush = [&] {
-        if (bandLeft < bandRight)
-            sink->MarkDirty(TRect{int(dx + bandLeft), int(dy + bandTop), int(dx + bandRight), int(dy + bandBottom)});
-        bandLeft = w;
-        bandRight = 0;
-        bandTop = -1;
-    };
     for (long long r = 0; r < h; ++r) {
         const long long y = dy + r;
-        if (bandTop >= 0 && y / kBand != (dy + bandTop) / kBand) flush();
         TColor* to = dst->ScanLine(int(y)) + dx;
         const TColor* from = src->ScanLine(int(sy + r)) + sx;
         if (std::memcmp(to, from, std::size_t(w) * sizeof(TColor)) == 0) continue;
@@ -126,12 +117,8 @@ void BlitReportingChanges(TBitmap* dst, long long dx, long long dy, const TBitma
         while (e - kBlock > l && std::memcmp(to + e - kBlock, from + e - kBlock, blockBytes) == 0) e -= kBlock;
         while (to[e - 1] == from[e - 1]) --e;
         std::memcpy(to + l, from + l, std::size_t(e - l) * sizeof(TColor));
-        if (bandTop < 0) bandTop = r;
-        bandBottom = r + 1;
-        bandLeft = std::min(bandLeft, l);
-        bandRight = std::max(bandRight, e);
+        sink->MarkDirty(TRect{int(dx + l), int(y), int(dx + e), int(y + 1)});
     }
-    flush();
 }
 
 // q and r of (a * b + c) / d, where a * b + c may need more than 64 bits but

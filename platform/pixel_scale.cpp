@@ -132,7 +132,20 @@ void EnlargeRect(const TBitmap& form, TRect r, int s, const SharpDesktop& sharp,
     r.Bottom = std::min(r.Bottom, form.Height());
     if (r.Empty()) return;
     const std::size_t span = std::size_t(r.Width()) * s;
-    std::vector<Run> runs;
+    if (!sharp.reduced) {
+        // Drawn pixels only: each one s times along the block's top row,
+        // the rows below copies of it. A frame brings hundreds of tiny
+        // rectangles (a star, a point of a ring), so no set-up per call.
+        for (int y = r.Top; y < r.Bottom; ++y) {
+            const TColor* src = form.ScanLine(y);
+            std::uint32_t* first = dst + std::size_t(y) * s * pitch + std::size_t(r.Left) * s;
+            std::uint32_t* out = first;
+            for (int x = r.Left; x < r.Right; ++x, out += s) std::fill_n(out, s, ScreenPixel(src[x], swapRedBlue));
+            for (int dy = 1; dy < s; ++dy) std::memcpy(first + std::size_t(dy) * pitch, first, span * sizeof(std::uint32_t));
+        }
+        return;
+    }
+    static thread_local std::vector<Run> runs;
     for (int y = r.Top; y < r.Bottom; ++y) {
         const TColor* src = form.ScanLine(y);
         const TColor* desk = sharp.reduced ? sharp.reduced->ScanLine(y) : nullptr;

@@ -17,7 +17,9 @@
 #include "platform/sdl/keys.h"
 #include "platform/sdl/x11_window.h"
 #include "platform/monitor_layout.h"
+#include "platform/dirty_region.h"
 #include "platform/pixel_scale.h"
+#include "platform/presented_copy.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/monitors.h"
 #include "platform/x11/root_capture.h"
@@ -165,6 +167,7 @@ public:
             PresentPlain(bmp, rects, whole, target);
             return;
         }
+        presented_.Forget();
         if (whole) {
             SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
             Copy(bmp, surface, Rect(0, 0, bmp->Width(), bmp->Height()));
@@ -451,47 +454,85 @@ private:
         for (int y = 0; y < target.h; ++y) std::fill_n(target.pixels + std::size_t(y) * target.pitch, target.w, 0xFF000000u);
     }
 
-    // The screen at its own resolution: the changed rectangles, copied.
+    // The screen at its own resolution: the changed rectangles, copied. (A
+    // compare with what was presented would cost as much as the copy it
+    // saves.)
     void PresentPlain(const TBitmap* bmp, const std::vector<TRect>& rects, bool whole, const WindowPixels& target) {
+        presented_.Forget();
         if (whole) {
             Clear(target);
             Copy(bmp, target, Rect(0, 0, bmp->Width(), bmp->Height()));
             SendWhole();
+            CountPresented(rects, 0);
             return;
         }
         sendRects_.clear();
+        long long sent = 0;
         for (const TRect& r : rects) {
             TRect clipped = Rect(std::max(r.Left, 0), std::max(r.Top, 0), std::min({r.Right, bmp->Width(), target.w}),
                                  std::min({r.Bottom, bmp->Height(), target.h}));
             if (clipped.Empty()) continue;
             Copy(bmp, target, clipped);
             sendRects_.push_back(SDL_Rect{clipped.Left, clipped.Top, clipped.Width(), clipped.Height()});
+            sent += (long long)clipped.Width() * clipped.Height();
         }
         SendRects();
+        CountPresented(rects, sent);
     }
 
-    // A scaled screen: each logical rectangle becomes an s times larger one,
-    // written in one pass with the sharp desktop where the form shows it.
+    // A scaled screen: each logical rectangle that really changed since it
+    // was presented becomes an s times larger one, written in one pass with
+    // the sharp desktop where the form shows it.
     void PresentScaled(TForm* top, const std::vector<TRect>& rects, bool whole, const WindowPixels& target, int s) {
         const TBitmap* bmp = top->Surface();
         const SharpDesktop sharp = SharpDesktopOf(top, s);
         // Logical rectangles that fit on the surface once enlarged.
         const int w = std::min(bmp->Width(), target.w / s), h = std::min(bmp->Height(), target.h / s);
+        // Where the desktop behind the form is another picture, pixels that
+        // kept their value may look different now: compare nothing.
+        if (sharp.reduced != presentedSharp_.reduced || sharp.full != presentedSharp_.full) presented_.Forget();
+        presentedSharp_ = sharp;
         if (whole) {
             Clear(target);
             EnlargeRect(*bmp, Rect(0, 0, w, h), s, sharp, target.pixels, target.pitch, target.swap);
+            presented_.TakeAll(*bmp);
             SendWhole();
+            CountPresented(rects, 0);
             return;
         }
+        presented_.Narrow(*bmp, rects, DirtyRegion::kJoinScreenPixels / (s * s), changed_);
         sendRects_.clear();
-        for (const TRect& r : rects) {
-            TRect clipped = Rect(std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, w), std::min(r.Bottom, h));
+        long long sent = 0;
+        for (const TRect& r : changed_) {
+            TRect clipped = Rect(r.Left, r.Top, std::min(r.Right, w), std::min(r.Bottom, h));
             if (clipped.Empty()) continue;
             EnlargeRect(*bmp, clipped, s, sharp, target.pixels, target.pitch, target.swap);
             sendRects_.push_back(
                 SDL_Rect{clipped.Left * s, clipped.Top * s, clipped.Width() * s, clipped.Height() * s});
+            sent += (long long)clipped.Width() * clipped.Height();
         }
         SendRects();
+        CountPresented(rects, sent);
+    }
+
+    // Once a second, while a trace file is written: the pixels the canvases
+    // reported changed and those that really differed and went out (both in
+    // the form's pixels), and the rectangles sent.
+    void CountPresented(const std::vector<TRect>& reported, long long sent) {
+        if (!TraceFileOpen()) return;
+        ++count_.frames;
+        for (const TRect& r : reported) count_.reported += (long long)r.Width() * r.Height();
+        count_.reportedRects += (long long)reported.size();
+        count_.sent += sent;
+        count_.rects += (long long)sendRects_.size();
+        const std::int64_t now = ProgramMs();
+        if (count_.since < 0) count_.since = now;
+        if (now - count_.since < 1000) return;
+        TraceEvent("present.pixels", {F("frames", count_.frames), F("reported", count_.reported),
+                                      F("reportedRects", count_.reportedRects), F("sent", count_.sent),
+                                      F("rects", count_.rects), F("ms", (long long)(now - count_.since))});
+        count_ = PresentCount{};
+        count_.since = now;
     }
 
     // A window surface of another format (a 16-bit display): the enlarged
@@ -662,6 +703,13 @@ private:
     std::vector<x11::ShmOutput::Rect> shmRects_;
     std::unique_ptr<x11::ShmOutput> shm_;
     bool shmTried_ = false;  // for this window: shm_ is its image or it has none
+    PresentedCopy presented_;  // what the window's pixels show of shown_
+    SharpDesktop presentedSharp_;
+    std::vector<TRect> changed_;
+    struct PresentCount {
+        long long frames = 0, reported = 0, reportedRects = 0, sent = 0, rects = 0;
+        std::int64_t since = -1;
+    } count_;
     SDL_Surface* staging_ = nullptr;     // the 32-bit frame of a window of another format
     SDL_Surface* converting_ = nullptr;  // while presenting through staging_: the window's surface
 };

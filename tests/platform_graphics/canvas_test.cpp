@@ -352,12 +352,16 @@ TEST(CanvasDirtySink, CopyRectReportsOnlyTheChangedPart) {
     TBitmap dest(80, 80, clBlack), src(40, 40, clBlack);
     src.Canvas()->Brush.Color = clRed;
     src.Canvas()->FillRect(Rect(21, 18, 25, 35));  // rows 18..34 cross two 16-row bands
+    src.Canvas()->SetPixel(3, 20, clRed);            // a row changed at both ends
     dest.Canvas()->Brush.Color = clBlue;
     dest.Canvas()->FillRect(Rect(30, 2, 31, 3));  // outside the copied area: stays
     RecordingSink sink;
     dest.Canvas()->SetDirtySink(&sink);
     dest.Canvas()->CopyRect(Rect(0, 0, 30, 40), src.Canvas(), Rect(0, 0, 30, 40));
-    EXPECT_EQ(sink.rects, (std::vector<TRect>{Rect(21, 18, 25, 32), Rect(21, 32, 25, 35)}));
+    // Each changed row's span from its first to its last changed pixel.
+    std::vector<TRect> want;
+    for (int y = 18; y < 35; ++y) want.push_back(Rect(y == 20 ? 3 : 21, y, 25, y + 1));
+    EXPECT_EQ(sink.rects, want);
     for (int y = 0; y < 80; ++y)
         for (int x = 0; x < 80; ++x) {
             const TColor want = x < 30 && y < 40 ? src.ScanLine(y)[x] : (x == 30 && y == 2 ? clBlue : clBlack);
