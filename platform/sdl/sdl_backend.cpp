@@ -182,7 +182,10 @@ public:
             target = WindowPixels{shm_->Pixels(), shm_->Pitch(), shm_->Width(), shm_->Height(), shm_->RedHigh()};
         } else {
             surface = SDL_GetWindowSurface(window_);
-            if (!surface) return;
+            if (!surface) {
+                ReportNoOutput();
+                return;
+            }
             target = TargetOf(surface);
         }
         const TBitmap* bmp = top->Surface();
@@ -453,8 +456,20 @@ private:
         void* display = nullptr;
         unsigned long xid = 0;
         if (sdl::X11WindowOf(window_, &display, &xid)) shm_ = x11::ShmOutput::Open(display, xid, w, h);
-        TraceEvent("present.output", {F("path", shm_ ? "shared image" : "window surface"), F("width", w), F("height", h)});
+        const char* path = !shm_ ? "window surface" : shm_->Shared() ? "shared image" : "sent image";
+        TraceEvent("present.output", {F("path", path), F("width", w), F("height", h)});
+        outputReported_ = false;
         return shm_ != nullptr;
+    }
+
+    // A display whose pixels neither our image nor SDL can write (an odd
+    // depth or visual): the window stays black, and stderr says why, once
+    // for each window and size.
+    void ReportNoOutput() {
+        if (outputReported_) return;
+        outputReported_ = true;
+        std::fprintf(stderr, "zendrikss: cannot show anything on this display, its pixel format is not one we can write: %s\n",
+                     SDL_GetError());
     }
 
     // Sends what the rectangles cover (in window pixels), or the whole window.
@@ -489,23 +504,49 @@ private:
         presented_.Forget();
         if (whole) {
             Clear(target);
-            Copy(bmp, target, Rect(0, 0, bmp->Width(), bmp->Height()));
-            SendWhole();
+            const TRect all = Rect(0, 0, bmp->Width(), bmp->Height());
+            if (bmp->Width() >= target.w && bmp->Height() >= target.h && CopyAndPut(bmp, target, all)) shm_->Sync();
+            else {
+                Copy(bmp, target, all);
+                SendWhole();
+            }
             CountPresented(rects, 0);
             return;
         }
         sendRects_.clear();
         long long sent = 0;
+        bool put = false;
         for (const TRect& r : rects) {
             TRect clipped = Rect(std::max(r.Left, 0), std::max(r.Top, 0), std::min({r.Right, bmp->Width(), target.w}),
                                  std::min({r.Bottom, bmp->Height(), target.h}));
             if (clipped.Empty()) continue;
-            Copy(bmp, target, clipped);
-            sendRects_.push_back(SDL_Rect{clipped.Left, clipped.Top, clipped.Width(), clipped.Height()});
+            if (CopyAndPut(bmp, target, clipped)) put = true;
+            else sendRects_.push_back(SDL_Rect{clipped.Left, clipped.Top, clipped.Width(), clipped.Height()});
             sent += (long long)clipped.Width() * clipped.Height();
         }
-        SendRects();
+        if (!sendRects_.empty()) SendRects();
+        else if (put) shm_->Sync();
         CountPresented(rects, sent);
+    }
+
+    // A large rectangle goes to the server a slab of rows at a time, each as
+    // soon as it is copied, so that the server reads one slab while the next
+    // is written: at 3840x2160 a whole screen takes the server about as long
+    // to read as us to write. True when it went out so; a Sync is then due.
+    bool CopyAndPut(const TBitmap* bmp, const WindowPixels& target, const TRect& r) {
+        constexpr int kSlabPixels = 1 << 18;  // a megabyte
+        if (!shm_ || (long long)r.Width() * r.Height() < 2 * kSlabPixels) {
+            Copy(bmp, target, r);
+            return false;
+        }
+        const int rows = std::max(1, kSlabPixels / r.Width());
+        for (int top = r.Top; top < r.Bottom; top += rows) {
+            const TRect slab = Rect(r.Left, top, r.Right, std::min(r.Bottom, top + rows));
+            Copy(bmp, target, slab);
+            const x11::ShmOutput::Rect out{slab.Left, slab.Top, slab.Width(), slab.Height()};
+            shm_->Put(&out, 1);
+        }
+        return true;
     }
 
     // A scaled screen: each logical rectangle that really changed since it
@@ -732,6 +773,7 @@ private:
     std::vector<x11::ShmOutput::Rect> shmRects_;
     std::unique_ptr<x11::ShmOutput> shm_;
     bool shmTried_ = false;  // for this window: shm_ is its image or it has none
+    bool outputReported_ = false;  // ReportNoOutput said it for this window
     PresentedCopy presented_;  // what the window's pixels show of shown_
     SharpDesktop presentedSharp_;
     std::vector<TRect> changed_;
