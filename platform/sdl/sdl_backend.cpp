@@ -456,23 +456,49 @@ private:
         presented_.Forget();
         if (whole) {
             Clear(target);
-            Copy(bmp, target, Rect(0, 0, bmp->Width(), bmp->Height()));
-            SendWhole();
+            const TRect all = Rect(0, 0, bmp->Width(), bmp->Height());
+            if (bmp->Width() >= target.w && bmp->Height() >= target.h && CopyAndPut(bmp, target, all)) shm_->Sync();
+            else {
+                Copy(bmp, target, all);
+                SendWhole();
+            }
             CountPresented(rects, 0);
             return;
         }
         sendRects_.clear();
         long long sent = 0;
+        bool put = false;
         for (const TRect& r : rects) {
             TRect clipped = Rect(std::max(r.Left, 0), std::max(r.Top, 0), std::min({r.Right, bmp->Width(), target.w}),
                                  std::min({r.Bottom, bmp->Height(), target.h}));
             if (clipped.Empty()) continue;
-            Copy(bmp, target, clipped);
-            sendRects_.push_back(SDL_Rect{clipped.Left, clipped.Top, clipped.Width(), clipped.Height()});
+            if (CopyAndPut(bmp, target, clipped)) put = true;
+            else sendRects_.push_back(SDL_Rect{clipped.Left, clipped.Top, clipped.Width(), clipped.Height()});
             sent += (long long)clipped.Width() * clipped.Height();
         }
-        SendRects();
+        if (!sendRects_.empty()) SendRects();
+        else if (put) shm_->Sync();
         CountPresented(rects, sent);
+    }
+
+    // A large rectangle goes to the server a slab of rows at a time, each as
+    // soon as it is copied, so that the server reads one slab while the next
+    // is written: at 3840x2160 a whole screen takes the server about as long
+    // to read as us to write. True when it went out so; a Sync is then due.
+    bool CopyAndPut(const TBitmap* bmp, const WindowPixels& target, const TRect& r) {
+        constexpr int kSlabPixels = 1 << 18;  // a megabyte
+        if (!shm_ || (long long)r.Width() * r.Height() < 2 * kSlabPixels) {
+            Copy(bmp, target, r);
+            return false;
+        }
+        const int rows = std::max(1, kSlabPixels / r.Width());
+        for (int top = r.Top; top < r.Bottom; top += rows) {
+            const TRect slab = Rect(r.Left, top, r.Right, std::min(r.Bottom, top + rows));
+            Copy(bmp, target, slab);
+            const x11::ShmOutput::Rect out{slab.Left, slab.Top, slab.Width(), slab.Height()};
+            shm_->Put(&out, 1);
+        }
+        return true;
     }
 
     // A scaled screen: each logical rectangle that really changed since it

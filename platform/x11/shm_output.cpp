@@ -119,6 +119,13 @@ void ShmOutput::SendAll() {
 }
 
 void ShmOutput::Send(const Rect* rects, int count) {
+    Put(rects, count);
+    Sync();
+}
+
+void ShmOutput::Sync() { XSync(x_->display, False); }
+
+void ShmOutput::Put(const Rect* rects, int count) {
     Handles& x = *x_;
     for (int start = 0; start < count;) {
         x.clip.clear();
@@ -148,7 +155,7 @@ void ShmOutput::Send(const Rect* rects, int count) {
         XShmPutImage(x.display, x.window, x.gc, x.image, left, top, left, top, unsigned(right - left),
                      unsigned(bottom - top), False);
     }
-    XSync(x.display, False);
+    XFlush(x.display);
 }
 
 }  // namespace platform::x11

@@ -35,6 +35,11 @@ public:
     // waits until the server has read them, so the image may change again.
     void Send(const Rect* rects, int count);
     void SendAll();
+    // The same in two steps: what Put hands the server may be read while
+    // other parts of the image are written; the image is ours again, and the
+    // window shows all of it, once Sync returns.
+    void Put(const Rect* rects, int count);
+    void Sync();
 
 private:
     ShmOutput() = default;
