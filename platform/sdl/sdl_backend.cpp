@@ -149,7 +149,10 @@ public:
             target = WindowPixels{shm_->Pixels(), shm_->Pitch(), shm_->Width(), shm_->Height(), shm_->RedHigh()};
         } else {
             surface = SDL_GetWindowSurface(window_);
-            if (!surface) return;
+            if (!surface) {
+                ReportNoOutput();
+                return;
+            }
             target = TargetOf(surface);
         }
         const TBitmap* bmp = top->Surface();
@@ -420,8 +423,20 @@ private:
         void* display = nullptr;
         unsigned long xid = 0;
         if (sdl::X11WindowOf(window_, &display, &xid)) shm_ = x11::ShmOutput::Open(display, xid, w, h);
-        TraceEvent("present.output", {F("path", shm_ ? "shared image" : "window surface"), F("width", w), F("height", h)});
+        const char* path = !shm_ ? "window surface" : shm_->Shared() ? "shared image" : "sent image";
+        TraceEvent("present.output", {F("path", path), F("width", w), F("height", h)});
+        outputReported_ = false;
         return shm_ != nullptr;
+    }
+
+    // A display whose pixels neither our image nor SDL can write (an odd
+    // depth or visual): the window stays black, and stderr says why, once
+    // for each window and size.
+    void ReportNoOutput() {
+        if (outputReported_) return;
+        outputReported_ = true;
+        std::fprintf(stderr, "zendrikss: cannot show anything on this display, its pixel format is not one we can write: %s\n",
+                     SDL_GetError());
     }
 
     // Sends what the rectangles cover (in window pixels), or the whole window.
@@ -724,6 +739,7 @@ private:
     std::vector<x11::ShmOutput::Rect> shmRects_;
     std::unique_ptr<x11::ShmOutput> shm_;
     bool shmTried_ = false;  // for this window: shm_ is its image or it has none
+    bool outputReported_ = false;  // ReportNoOutput said it for this window
     PresentedCopy presented_;  // what the window's pixels show of shown_
     SharpDesktop presentedSharp_;
     std::vector<TRect> changed_;
