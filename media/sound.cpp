@@ -27,6 +27,12 @@ void PlayLoop(const std::string& name) { Effect(name, SND_LOOP); }
 
 void StopSound(const std::string& name) { PlaySound(name, SND_PURGE); }
 
+void PrepareEffects() {
+    if (!ConfigFrm->Values.SoundEnabled) return;
+    for (const char* name : {"TakeOff", "Landing", "ToboShoot", "ToboHello", "Vorrik1", "Vorrik2", "Vorrik3"})
+        PrepareSound(name);
+}
+
 void SetWaveVolume(std::uint32_t volume) {
     if (ConfigFrm->Values.VolumeEffectsEnabled) SetWaveVolume32(volume);
 }

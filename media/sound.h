@@ -9,6 +9,9 @@
 void PlayEffect(const std::string& name);
 void PlayLoop(const std::string& name);
 void StopSound(const std::string& name);  // not gated: always asks to stop
+// With sound on, gets the scenes' effects ready in the background, so that
+// none of them stalls a scene while it is decoded at its first play.
+void PrepareEffects();
 
 // Volume values: left word low, right word high. Touched only with volume
 // effects on.

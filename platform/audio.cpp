@@ -55,6 +55,10 @@ void ResetAudioState() {
     waveVolume = 0xFFFFFFFFu;
 }
 
+void PrepareSound(const std::string& name) {
+    if (const Resource* wave = FindResource(name, "WAVE")) Backend().PrepareEffect(*wave);
+}
+
 bool PlaySound(const std::string& name, unsigned flags) {
     AudioBackend& backend = Backend();
     if (flags & SND_PURGE) {

@@ -18,6 +18,9 @@ constexpr unsigned SND_RESOURCE = 0x00040004;
 // Returns false when it cannot play (no audio device, unknown name, data that
 // does not decode).
 bool PlaySound(const std::string& name, unsigned flags);
+// Gets the WAVE resource ready to play in the background (its first play then
+// starts without decoding it); nothing when there is no such resource.
+void PrepareSound(const std::string& name);
 
 // The program's own effect volume: left channel in the low word, right in the
 // high word, 0..65535 each, full (0xFFFFFFFF) at start. Music keeps its level.

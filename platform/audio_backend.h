@@ -18,6 +18,9 @@ public:
     // there. False when there is no device or the data cannot be decoded.
     virtual bool PlayEffect(const Resource& wave, bool loop) = 0;
     virtual void StopEffect() = 0;
+    // Starts turning the WAVE resource into the device's samples in the
+    // background, so that its first play does not wait for it.
+    virtual void PrepareEffect(const Resource& wave) { (void)wave; }
     // Gains for our effect output, 0..65535 each.
     virtual void SetEffectVolume(std::uint16_t left, std::uint16_t right) = 0;
     // The output's volume as the system reports it (left word, right word),

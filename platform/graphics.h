@@ -184,9 +184,15 @@ public:
     void Draw(TCanvas* canvas, int x, int y, int index) const;
 
 private:
+    // The opaque pixels of each row as runs [begin, end): drawing copies whole
+    // runs instead of testing every pixel.
+    struct Run {
+        int begin, end;
+    };
     struct Cell {
         std::vector<TColor> pixels;
-        std::vector<std::uint8_t> opaque;
+        std::vector<Run> runs;              // row by row, left to right
+        std::vector<std::size_t> rowRuns;   // row y's runs start at rowRuns[y]; Height + 1 entries
     };
     Cell MakeCell(const TBitmap* image, const TBitmap* mask, bool keyed, TColor key) const;
     std::vector<Cell> images_;

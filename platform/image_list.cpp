@@ -37,13 +37,17 @@ TImageList::Cell TImageList::MakeCell(const TBitmap* image, const TBitmap* mask,
     Cell cell;
     const std::size_t n = std::size_t(Width) * std::size_t(Height);
     cell.pixels.assign(n, clBlack);
-    cell.opaque.assign(n, 0);
+    std::vector<std::uint8_t> opaque(std::size_t(Width), 0);
     const TColor plainKey = ColorToRGB(key);
     const int w = std::min(Width, image->Width()), h = std::min(Height, image->Height());
-    for (int y = 0; y < h; ++y) {
+    cell.rowRuns.reserve(std::size_t(Height) + 1);
+    for (int y = 0; y < Height; ++y) {
+        cell.rowRuns.push_back(cell.runs.size());
+        if (y >= h) continue;
         const TColor* src = image->ScanLine(y);
         TColor* dst = cell.pixels.data() + std::size_t(y) * Width;
-        std::uint8_t* op = cell.opaque.data() + std::size_t(y) * Width;
+        std::uint8_t* op = opaque.data();
+        std::fill(opaque.begin(), opaque.end(), std::uint8_t(0));
         std::copy_n(src, w, dst);
         if (keyed) {
             for (int x = 0; x < w; ++x) op[x] = src[x] != plainKey;
@@ -56,7 +60,17 @@ TImageList::Cell TImageList::MakeCell(const TBitmap* image, const TBitmap* mask,
             const int mw = std::min(w, mask->Width());
             for (int x = 0; x < mw; ++x) op[x] = m[x] != clWhite;
         }
+        for (int x = 0; x < w;) {
+            if (!op[x]) {
+                ++x;
+                continue;
+            }
+            const int begin = x;
+            while (x < w && op[x]) ++x;
+            cell.runs.push_back({begin, x});
+        }
     }
+    cell.rowRuns.push_back(cell.runs.size());
     return cell;
 }
 
@@ -84,7 +98,8 @@ void TImageList::Draw(TCanvas* canvas, int x, int y, int index) const {
                             std::to_string(Count()) + " images)");
     const Cell& cell = images_[std::size_t(index)];
     // Cells keep the size they were made at; a list resized since is unusable.
-    if (Width <= 0 || Height <= 0 || cell.pixels.size() != std::size_t(Width) * std::size_t(Height))
+    if (Width <= 0 || Height <= 0 || cell.pixels.size() != std::size_t(Width) * std::size_t(Height) ||
+        cell.rowRuns.size() != std::size_t(Height) + 1)
         throw EGraphicError("Image list cell size changed after images were added");
     TBitmap* target = canvas->Target();
     const long long left = std::max<long long>(0, x), top = std::max<long long>(0, y);
@@ -93,13 +108,13 @@ void TImageList::Draw(TCanvas* canvas, int x, int y, int index) const {
     if (left >= right || top >= bottom) return;
     canvas->WillChange();
     for (long long ty = top; ty < bottom; ++ty) {
-        const std::size_t srcRow = std::size_t(ty - y) * Width;
-        const TColor* src = cell.pixels.data() + srcRow;
-        const std::uint8_t* op = cell.opaque.data() + srcRow;
+        const std::size_t row = std::size_t(ty - y);
+        const TColor* src = cell.pixels.data() + row * std::size_t(Width);
         TColor* dst = target->ScanLine(int(ty));
-        for (long long tx = left; tx < right; ++tx) {
-            const std::size_t sx = std::size_t(tx - x);
-            if (op[sx]) dst[tx] = src[sx];
+        for (std::size_t k = cell.rowRuns[row]; k < cell.rowRuns[row + 1]; ++k) {
+            const long long from = std::max<long long>(left, x + (long long)cell.runs[k].begin);
+            const long long to = std::min<long long>(right, x + (long long)cell.runs[k].end);
+            if (from < to) std::copy(src + (from - x), src + (to - x), dst + from);
         }
     }
     canvas->Changed(TRect{int(left), int(top), int(right), int(bottom)});

@@ -143,10 +143,12 @@ void ConsoleRoomStep()
     // the last tick's room: only the sprites' old and new boxes can differ.
     TCanvas* form = f->Canvas();
     if (!fresh && form->Changes() == state.FormChangesAfterRoom) {
-        for (const std::vector<TRect>* boxes : {&state.RoomDrawn, &drawn})
-            for (const TRect& box : *boxes)
-                form->CopyRect(Bounds(state.RoomPos.x + box.Left, state.RoomPos.y + box.Top, box.Width(), box.Height()),
-                               room, box);
+        std::vector<TRect> boxes = state.RoomDrawn;
+        for (const TRect& box : drawn)
+            if (std::find(boxes.begin(), boxes.end(), box) == boxes.end()) boxes.push_back(box);  // the console stays put
+        for (const TRect& box : boxes)
+            form->CopyRect(Bounds(state.RoomPos.x + box.Left, state.RoomPos.y + box.Top, box.Width(), box.Height()), room,
+                           box);
     } else {
         form->Draw(state.RoomPos.x, state.RoomPos.y, work);
     }

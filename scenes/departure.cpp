@@ -44,6 +44,7 @@ void TForm2::Timer1Timer() {
         departure.DepartStarted = true;
         departure.DepartShipY = RandomOffset(Screen->Height() - 250) + 50;
         departure.DepartCountdown = ConfigFrm->SpeedBar->Position;
+        PrepareEffects();
     }
     Render->trig.ModelScale = 0.9f;
     Render->trig.ShipPos.x = 0;

@@ -13,9 +13,11 @@
 #include <climits>
 #include <cmath>
 #include <condition_variable>
+#include <future>
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -174,6 +176,47 @@ private:
 
 void AfterMix(void* idle, Uint8*, int) { static_cast<IdleWait*>(idle)->AfterMix(); }
 
+// Copies a recording's n frames into a buffer the converter may grow in
+// place, frees the recording and converts as cvt says; false if SDL cannot
+// convert it.
+bool ConvertRecording(SDL_AudioCVT& cvt, Uint8* data, int n, int frameBytes, std::vector<Uint8>& work) {
+    work.assign(std::size_t(n) * std::size_t(frameBytes) * std::size_t(std::max(1, cvt.len_mult)), 0);
+    std::copy(data, data + std::size_t(n) * std::size_t(frameBytes), work.begin());
+    SDL_FreeWAV(data);
+    cvt.buf = work.data();
+    cvt.len = n * frameBytes;
+    return !cvt.needed || SDL_ConvertAudio(&cvt) == 0;
+}
+
+// A mono recording is brought to the device's rate as one channel and then
+// doubled: the same samples as converting it as two channels, for half the
+// resampling (the one costly step, tens of milliseconds for our longest
+// effects). Nothing for anything else; the mixer's loader takes it. Needs no
+// device, and runs on any thread.
+std::optional<std::vector<std::int16_t>> MonoAsDeviceSamples(const Resource& wave) {
+    SDL_AudioSpec spec;
+    Uint8* data = nullptr;
+    Uint32 bytes = 0;
+    SDL_RWops* rw = SDL_RWFromConstMem(wave.data, int(wave.size));
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &data, &bytes)) return std::nullopt;
+    const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8;
+    const int n = frameBytes > 0 ? int(bytes) / frameBytes : 0;
+    SDL_AudioCVT cvt;
+    if (spec.channels != 1 || n == 0 ||
+        SDL_BuildAudioCVT(&cvt, spec.format, 1, spec.freq, AUDIO_S16SYS, 1, mixer::kSampleRate) < 0) {
+        SDL_FreeWAV(data);
+        return std::nullopt;
+    }
+    std::vector<Uint8> work;
+    if (!ConvertRecording(cvt, data, n, frameBytes, work)) return std::nullopt;
+    const std::size_t frames = std::size_t(cvt.needed ? cvt.len_cvt : cvt.len) / sizeof(std::int16_t);
+    const auto* mono = reinterpret_cast<const std::int16_t*>(work.data());
+    std::vector<std::int16_t> stereo(frames * mixer::kChannels);
+    for (std::size_t k = 0; k < frames; ++k)
+        for (int c = 0; c < mixer::kChannels; ++c) stereo[k * mixer::kChannels + std::size_t(c)] = mono[k];
+    return stereo;
+}
+
 class MixerBackend : public AudioBackend {
 public:
     bool PlayEffect(const Resource& wave, bool loop) override {
@@ -192,6 +235,19 @@ public:
         if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) != channel) return false;
         current_ = channel;
         return true;
+    }
+
+    // The conversion needs no device: it starts at once on a thread of its
+    // own, whether or not the device is open yet.
+    void PrepareEffect(const Resource& wave) override {
+        if (chunks_.count(wave.data) || prepared_.count(wave.data)) return;
+        if (!convertersChosen_) {
+            // SDL picks its converters on first use; here, not on two threads at once.
+            SDL_AudioCVT cvt;
+            SDL_BuildAudioCVT(&cvt, AUDIO_U8, 1, 8000, AUDIO_S16SYS, 1, mixer::kSampleRate);
+            convertersChosen_ = true;
+        }
+        prepared_[wave.data] = std::async(std::launch::async, MonoAsDeviceSamples, wave);
     }
 
     void StopEffect() override {
@@ -333,58 +389,26 @@ private:
         return true;
     }
 
-    // Decoded once per resource; a resource that does not decode stays null.
+    // Decoded once per resource (or taken from its preparation); a resource
+    // that does not decode stays null.
     Mix_Chunk* Decoded(const Resource& wave) {
         auto found = chunks_.find(wave.data);
         if (found != chunks_.end()) return found->second;
-        Mix_Chunk* chunk = DecodedMono(wave);
-        if (!chunk) {
+        auto prepared = prepared_.find(wave.data);
+        std::optional<std::vector<std::int16_t>> mono =
+            prepared != prepared_.end() ? prepared->second.get() : MonoAsDeviceSamples(wave);
+        if (prepared != prepared_.end()) prepared_.erase(prepared);
+        Mix_Chunk* chunk = nullptr;
+        if (mono) {
+            std::vector<std::int16_t>& samples = monoSamples_[wave.data] = std::move(*mono);
+            chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(samples.data()),
+                                      Uint32(samples.size() * sizeof(std::int16_t)));
+        } else {
             SDL_RWops* rw = SDL_RWFromConstMem(wave.data, int(wave.size));
             chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
         }
         chunks_[wave.data] = chunk;
         return chunk;
-    }
-
-    // Copies a recording's n frames into a buffer the converter may grow in
-    // place, frees the recording and converts as cvt says; false if SDL
-    // cannot convert it.
-    static bool ConvertRecording(SDL_AudioCVT& cvt, Uint8* data, int n, int frameBytes, std::vector<Uint8>& work) {
-        work.assign(std::size_t(n) * std::size_t(frameBytes) * std::size_t(std::max(1, cvt.len_mult)), 0);
-        std::copy(data, data + std::size_t(n) * std::size_t(frameBytes), work.begin());
-        SDL_FreeWAV(data);
-        cvt.buf = work.data();
-        cvt.len = n * frameBytes;
-        return !cvt.needed || SDL_ConvertAudio(&cvt) == 0;
-    }
-
-    // A mono recording is brought to the device's rate as one channel and
-    // then doubled: the same samples as converting it as two channels, for
-    // half the resampling (the one costly step, tens of milliseconds for our
-    // longest effects). Null for anything else; the mixer's loader takes it.
-    Mix_Chunk* DecodedMono(const Resource& wave) {
-        SDL_AudioSpec spec;
-        Uint8* data = nullptr;
-        Uint32 bytes = 0;
-        SDL_RWops* rw = SDL_RWFromConstMem(wave.data, int(wave.size));
-        if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &data, &bytes)) return nullptr;
-        const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8;
-        const int n = frameBytes > 0 ? int(bytes) / frameBytes : 0;
-        SDL_AudioCVT cvt;
-        if (spec.channels != 1 || n == 0 ||
-            SDL_BuildAudioCVT(&cvt, spec.format, 1, spec.freq, AUDIO_S16SYS, 1, mixer::kSampleRate) < 0) {
-            SDL_FreeWAV(data);
-            return nullptr;
-        }
-        std::vector<Uint8> work;
-        if (!ConvertRecording(cvt, data, n, frameBytes, work)) return nullptr;
-        const std::size_t frames = std::size_t(cvt.needed ? cvt.len_cvt : cvt.len) / sizeof(std::int16_t);
-        const auto* mono = reinterpret_cast<const std::int16_t*>(work.data());
-        std::vector<std::int16_t>& stereo = monoSamples_[wave.data];
-        stereo.resize(frames * mixer::kChannels);
-        for (std::size_t k = 0; k < frames; ++k)
-            for (int c = 0; c < mixer::kChannels; ++c) stereo[k * mixer::kChannels + std::size_t(c)] = mono[k];
-        return Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(stereo.data()), Uint32(stereo.size() * sizeof(std::int16_t)));
     }
 
     // A looped recording at the device's rate, resampled as a loop; the
@@ -423,6 +447,10 @@ private:
     std::string deviceError_;
     std::map<const std::uint8_t*, Mix_Chunk*> chunks_;
     std::map<const std::uint8_t*, std::vector<std::int16_t>> monoSamples_;  // the chunks only point at them
+    // Conversions under way or done, not yet played (never waited for at exit:
+    // the backend is never destroyed).
+    std::map<const std::uint8_t*, std::future<std::optional<std::vector<std::int16_t>>>> prepared_;
+    bool convertersChosen_ = false;
     struct Loop {
         std::vector<std::int16_t> samples;
         Mix_Chunk* chunk = nullptr;  // null: the recording does not decode

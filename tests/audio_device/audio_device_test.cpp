@@ -314,6 +314,31 @@ TEST_F(AudioDevice, AnEffectAfterTheIdleWaitPlaysTheSameSamples) {
     for (std::size_t i = 0; i < woken.size(); ++i) ASSERT_EQ(woken[i], mixing[i]) << "sample " << i;
 }
 
+// An effect got ready in the background plays the same samples as the same
+// recording decoded at its first play; a recording the mixer's own loader
+// takes (not mono) plays all the same.
+TEST_F(AudioDevice, PreparedEffectsPlayAsTheyWouldUnprepared) {
+    const auto tone = testsound::ToneWave(300, 700, 8000, 90, 1.0);  // starts away from zero
+    const auto copy = tone;  // the same recording under another name, at another address
+    RegisterResource("ReadyTone", "WAVE", tone.data(), tone.size());
+    RegisterResource("ColdTone", "WAVE", copy.data(), copy.size());
+    std::vector<std::uint8_t> stereo = testsound::ToneWave(300, 700, 8000, 90, 1.0);
+    // The header says two channels: half as many frames of two bytes each.
+    stereo[22] = 2;
+    stereo[32] = 2;
+    stereo[28] = 0x80, stereo[29] = 0x3E, stereo[30] = 0, stereo[31] = 0;  // 16000 bytes a second
+    RegisterResource("ReadyStereo", "WAVE", stereo.data(), stereo.size());
+    PrepareSound("ReadyTone");
+    PrepareSound("ReadyStereo");
+    PrepareSound("NoSuchSound");
+    const std::vector<std::int16_t> cold = PlayedSamples("ColdTone");
+    const std::vector<std::int16_t> ready = PlayedSamples("ReadyTone");
+    ASSERT_GT(cold.size(), std::size_t(2 * kFramesPerSecond / 4));
+    ASSERT_EQ(ready.size(), cold.size());
+    for (std::size_t i = 0; i < ready.size(); ++i) ASSERT_EQ(ready[i], cold[i]) << "sample " << i;
+    EXPECT_FALSE(PlayedSamples("ReadyStereo").empty());
+}
+
 TEST_F(AudioDevice, EffectsThatCannotPlayReturnFalse) {
     EXPECT_FALSE(PlaySound("NoSuchSound", kEffect));
     const char junk[] = "RIFF....WAVEjunk that is no wave";

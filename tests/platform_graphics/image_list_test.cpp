@@ -48,6 +48,37 @@ TEST(ImageList, DrawIsClippedAndReplaceSwapsTheCell) {
     EXPECT_EQ(list.Count(), 2);
 }
 
+// Masks of scattered pixels and runs, drawn at places that clip each edge:
+// every pixel of the canvas follows the per-pixel rule (opaque: the
+// picture's, transparent: left as it was).
+TEST(ImageList, EveryOpaquePixelAndNoOtherIsDrawn) {
+    constexpr int kW = 37, kH = 11, kCanvasW = 50, kCanvasH = 20;
+    unsigned state = 12345;
+    auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 16; };
+    TBitmap sprite(kW, kH), mask(kW, kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            sprite.ScanLine(y)[x] = RGB(x * 5, y * 20, 7);
+            // Rows of every kind: all opaque, all clear, and runs of any length.
+            const bool opaque = y == 0 ? true : y == 1 ? false : next() % (y % 3 + 2) != 0;
+            mask.ScanLine(y)[x] = opaque ? clBlack : clWhite;
+        }
+    TImageList list(kW, kH);
+    list.Add(&sprite, &mask);
+    const TPoint places[] = {{0, 0}, {5, 3}, {-4, -2}, {kCanvasW - 30, kCanvasH - 6}, {-kW + 1, 0}, {kCanvasW - 1, 2}};
+    for (const TPoint p : places) {
+        TBitmap dst(kCanvasW, kCanvasH, RGB(1, 2, 3));
+        list.Draw(dst.Canvas(), p.x, p.y, 0);
+        for (int y = 0; y < kCanvasH; ++y)
+            for (int x = 0; x < kCanvasW; ++x) {
+                const int sx = x - p.x, sy = y - p.y;
+                const bool inside = sx >= 0 && sx < kW && sy >= 0 && sy < kH;
+                const TColor want = inside && mask.ScanLine(sy)[sx] == clBlack ? sprite.ScanLine(sy)[sx] : RGB(1, 2, 3);
+                ASSERT_EQ(dst.ScanLine(y)[x], want) << "drawn at " << p.x << "," << p.y << ": pixel " << x << "," << y;
+            }
+    }
+}
+
 TEST(ImageList, PicturesSmallerThanTheCellLeaveTheRestTransparent) {
     TBitmap small, dst;
     Paint(small, {"ab"});
