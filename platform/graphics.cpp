@@ -221,17 +221,21 @@ void DrawLine(TBitmap* bmp, long long x0, long long y0, long long x1, long long 
     if (first > 0)
         MulAddDivide(2 * (unsigned long long)first, (unsigned long long)dMin, (unsigned long long)dMaj,
                      (unsigned long long)den, q, rem);
-    const int stride = bmp->Width();
-    TColor* base = bmp->ScanLine(0);
-    long long m = m0 + sm * first;
-    for (long long i = first; i < last; ++i, m += sm) {
-        const long long n = n0 + sn * q;
-        if (n >= 0 && n < minLen) {
-            const long long x = xMajor ? m : n, y = xMajor ? n : m;
-            base[std::size_t(y) * stride + std::size_t(x)] = color;
+    // Every step left lies on the bitmap: walk its pixels by their address.
+    const std::ptrdiff_t stride = bmp->Width();
+    const long long m = m0 + sm * first, n = n0 + sn * q;
+    const long long x = xMajor ? m : n, y = xMajor ? n : m;
+    TColor* const base = bmp->ScanLine(0);
+    std::ptrdiff_t at = std::ptrdiff_t(y) * stride + std::ptrdiff_t(x);
+    const std::ptrdiff_t majorStep = xMajor ? sm : sm * stride, minorStep = xMajor ? sn * stride : sn;
+    const long long up = 2 * dMin;  // 2 dMin <= den: the minor coordinate moves at most once a step
+    for (long long i = first; i < last; ++i, at += majorStep) {
+        base[at] = color;
+        rem += up;
+        if (rem >= den) {
+            rem -= den;
+            at += minorStep;
         }
-        rem += 2 * dMin;
-        while (rem >= den) { rem -= den; ++q; }
     }
 }
 
@@ -370,24 +374,44 @@ void TCanvas::Polygon(const TPoint* pts, int count) {
             st.dq = floorDiv(ed.dx, ed.dy);
             st.dr = ed.dx - st.dq * ed.dy;
         }
-        for (long long y = rowFirst; y < rowLast; ++y) {
-            int n = 0;
+        int smallActive[kSmall];
+        std::vector<int> bigActive;
+        int* active = smallActive;
+        if (edgeCount > kSmall) {
+            bigActive.resize(std::size_t(edgeCount));
+            active = bigActive.data();
+        }
+        // Between two corner heights the same edges cross every row.
+        for (long long y = rowFirst; y < rowLast;) {
+            long long until = rowLast;
+            int activeCount = 0;
             for (int e = 0; e < edgeCount; ++e) {
                 const Edge& ed = edges[e];
-                if (y < ed.ya || y >= ed.ya + ed.dy) continue;
-                Step& st = steps[e];
-                const long long c = ed.xa + st.q + (st.r != 0);  // the crossing's ceiling
-                int k = n++;
-                while (k > 0 && cs[k - 1] > c) { cs[k] = cs[k - 1]; --k; }
-                cs[k] = c;
-                st.q += st.dq;
-                st.r += st.dr;
-                if (st.r >= ed.dy) { st.r -= ed.dy; ++st.q; }
+                if (y < ed.ya) {
+                    until = std::min(until, ed.ya);
+                } else if (y < ed.ya + ed.dy) {
+                    until = std::min(until, ed.ya + ed.dy);
+                    active[activeCount++] = e;
+                }
             }
-            TColor* row = target_->ScanLine(int(y));
-            for (int k = 0; k + 1 < n; k += 2) {
-                const long long left = std::clamp<long long>(cs[k], 0, w), right = std::clamp<long long>(cs[k + 1], 0, w);
-                if (left < right) FillRow(row + left, std::size_t(right - left), fill);
+            for (; y < until; ++y) {
+                int n = 0;
+                for (int a = 0; a < activeCount; ++a) {
+                    const Edge& ed = edges[active[a]];
+                    Step& st = steps[active[a]];
+                    const long long c = ed.xa + st.q + (st.r != 0);  // the crossing's ceiling
+                    int k = n++;
+                    while (k > 0 && cs[k - 1] > c) { cs[k] = cs[k - 1]; --k; }
+                    cs[k] = c;
+                    st.q += st.dq;
+                    st.r += st.dr;
+                    if (st.r >= ed.dy) { st.r -= ed.dy; ++st.q; }
+                }
+                TColor* row = target_->ScanLine(int(y));
+                for (int k = 0; k + 1 < n; k += 2) {
+                    const long long left = std::clamp<long long>(cs[k], 0, w), right = std::clamp<long long>(cs[k + 1], 0, w);
+                    if (left < right) FillRow(row + left, std::size_t(right - left), fill);
+                }
             }
         }
     } else {

@@ -150,7 +150,10 @@ public:
             target = WindowPixels{shm_->Pixels(), shm_->Pitch(), shm_->Width(), shm_->Height(), shm_->RedHigh()};
         } else {
             surface = SDL_GetWindowSurface(window_);
-            if (!surface) return;
+            if (!surface) {
+                ReportNoOutput();
+                return;
+            }
             target = TargetOf(surface);
         }
         const TBitmap* bmp = top->Surface();
@@ -425,10 +428,23 @@ private:
         if (sdl::X11WindowOf(window_, &display, &xid)) shm_ = x11::ShmOutput::Open(display, xid, w, h);
         // The server enlarges the scenes drawn on black; the desktop scenes'
         // sharp desktop is put together here.
-        if (shm_ && PixelScale() > 1) shmScaled_ = x11::ShmScaledOutput::Open(display, xid, w, h, PixelScale());
-        TraceEvent("present.output", {F("path", shm_ ? "shared image" : "window surface"), F("width", w), F("height", h),
+        if (shm_ && shm_->Shared() && PixelScale() > 1)
+            shmScaled_ = x11::ShmScaledOutput::Open(display, xid, w, h, PixelScale());
+        const char* path = !shm_ ? "window surface" : shm_->Shared() ? "shared image" : "sent image";
+        TraceEvent("present.output", {F("path", path), F("width", w), F("height", h),
                                       F("enlarged", shmScaled_ ? "by the server" : "here")});
+        outputReported_ = false;
         return shm_ != nullptr;
+    }
+
+    // A display whose pixels neither our image nor SDL can write (an odd
+    // depth or visual): the window stays black, and stderr says why, once
+    // for each window and size.
+    void ReportNoOutput() {
+        if (outputReported_) return;
+        outputReported_ = true;
+        std::fprintf(stderr, "zendrikss: cannot show anything on this display, its pixel format is not one we can write: %s\n",
+                     SDL_GetError());
     }
 
     // Sends what the rectangles cover (in window pixels), or the whole window.
@@ -463,23 +479,49 @@ private:
         presented_.Forget();
         if (whole) {
             Clear(target);
-            Copy(bmp, target, Rect(0, 0, bmp->Width(), bmp->Height()));
-            SendWhole();
+            const TRect all = Rect(0, 0, bmp->Width(), bmp->Height());
+            if (bmp->Width() >= target.w && bmp->Height() >= target.h && CopyAndPut(bmp, target, all)) shm_->Sync();
+            else {
+                Copy(bmp, target, all);
+                SendWhole();
+            }
             CountPresented(rects, 0);
             return;
         }
         sendRects_.clear();
         long long sent = 0;
+        bool put = false;
         for (const TRect& r : rects) {
             TRect clipped = Rect(std::max(r.Left, 0), std::max(r.Top, 0), std::min({r.Right, bmp->Width(), target.w}),
                                  std::min({r.Bottom, bmp->Height(), target.h}));
             if (clipped.Empty()) continue;
-            Copy(bmp, target, clipped);
-            sendRects_.push_back(SDL_Rect{clipped.Left, clipped.Top, clipped.Width(), clipped.Height()});
+            if (CopyAndPut(bmp, target, clipped)) put = true;
+            else sendRects_.push_back(SDL_Rect{clipped.Left, clipped.Top, clipped.Width(), clipped.Height()});
             sent += (long long)clipped.Width() * clipped.Height();
         }
-        SendRects();
+        if (!sendRects_.empty()) SendRects();
+        else if (put) shm_->Sync();
         CountPresented(rects, sent);
+    }
+
+    // A large rectangle goes to the server a slab of rows at a time, each as
+    // soon as it is copied, so that the server reads one slab while the next
+    // is written: at 3840x2160 a whole screen takes the server about as long
+    // to read as us to write. True when it went out so; a Sync is then due.
+    bool CopyAndPut(const TBitmap* bmp, const WindowPixels& target, const TRect& r) {
+        constexpr int kSlabPixels = 1 << 18;  // a megabyte
+        if (!shm_ || (long long)r.Width() * r.Height() < 2 * kSlabPixels) {
+            Copy(bmp, target, r);
+            return false;
+        }
+        const int rows = std::max(1, kSlabPixels / r.Width());
+        for (int top = r.Top; top < r.Bottom; top += rows) {
+            const TRect slab = Rect(r.Left, top, r.Right, std::min(r.Bottom, top + rows));
+            Copy(bmp, target, slab);
+            const x11::ShmOutput::Rect out{slab.Left, slab.Top, slab.Width(), slab.Height()};
+            shm_->Put(&out, 1);
+        }
+        return true;
     }
 
     // A scaled screen: each logical rectangle that really changed since it
@@ -745,6 +787,7 @@ private:
     bool shmTried_ = false;  // for this window: shm_ is its image or it has none
     std::unique_ptr<x11::ShmScaledOutput> shmScaled_;  // with shm_, at a pixel scale the server can enlarge
     bool serverEnlarged_ = false;                      // the last frame went out through shmScaled_
+    bool outputReported_ = false;  // ReportNoOutput said it for this window
     PresentedCopy presented_;  // what the window's pixels show of shown_
     SharpDesktop presentedSharp_;
     std::vector<TRect> changed_;

@@ -8,6 +8,7 @@
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace platform::x11 {
@@ -19,6 +20,10 @@ struct ShmOutput::Handles {
     XImage* image = nullptr;
     XShmSegmentInfo shm{};
     bool attached = false;
+    // A deep (30-bit) window: Pixels() is this 8-bit frame, widened into
+    // the image's 10-bit channels as rectangles go out.
+    std::vector<std::uint32_t> frame;
+    bool deepRedHigh = true;  // the image's red is in its high bits
     bool clipped = false;  // the GC holds a clip list
     std::vector<XRectangle> clip;
 };
@@ -40,64 +45,110 @@ bool HostIsLittleEndian() {
     return *reinterpret_cast<const unsigned char*>(&one) == 1;
 }
 
+// 8 bits to 10 with the ends kept: 0 stays 0 and 255 becomes 1023, and the
+// top 8 bits are the value again.
+inline std::uint32_t Widen(std::uint32_t v) { return (v << 2) | (v >> 6); }
+
+// Rows of 0x00RRGGBB pixels into a deep image's 10-bit channels.
+void WidenRect(const std::uint32_t* src, std::size_t srcPitch, std::uint32_t* dst, std::size_t dstPitch, int l,
+               int t, int r, int b, bool redHigh) {
+    const int hi = redHigh ? 16 : 0, lo = redHigh ? 0 : 16;
+    for (int y = t; y < b; ++y) {
+        const std::uint32_t* s = src + std::size_t(y) * srcPitch;
+        std::uint32_t* d = dst + std::size_t(y) * dstPitch;
+        for (int x = l; x < r; ++x) {
+            const std::uint32_t c = s[x];
+            d[x] = Widen((c >> hi) & 0xFF) << 20 | Widen((c >> 8) & 0xFF) << 10 | Widen((c >> lo) & 0xFF);
+        }
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<ShmOutput> ShmOutput::Open(void* displayHandle, unsigned long window, int width, int height) {
     auto* display = static_cast<Display*>(displayHandle);
-    if (!display || !window || width <= 0 || height <= 0 || !XShmQueryExtension(display)) return nullptr;
+    if (!display || !window || width <= 0 || height <= 0) return nullptr;
     XWindowAttributes attrs{};
     // SDL takes a direct-colour visual where there is one, with a colour map
     // that passes every value through: the pixels are the same.
-    if (!XGetWindowAttributes(display, window, &attrs) || attrs.depth != 24 || !attrs.visual ||
-        (attrs.visual->c_class != TrueColor && attrs.visual->c_class != DirectColor))
+    if (!XGetWindowAttributes(display, window, &attrs) || (attrs.depth != 24 && attrs.depth != 30) ||
+        !attrs.visual || (attrs.visual->c_class != TrueColor && attrs.visual->c_class != DirectColor))
         return nullptr;
+    const bool deep = attrs.depth == 30;
+    const unsigned long top = deep ? 0x3FF00000 : 0xFF0000, middle = deep ? 0xFFC00 : 0xFF00,
+                        bottom = deep ? 0x3FF : 0xFF;
     const unsigned long r = attrs.visual->red_mask, g = attrs.visual->green_mask, b = attrs.visual->blue_mask;
-    const bool redHigh = r == 0xFF0000 && g == 0xFF00 && b == 0xFF;
-    if (!redHigh && !(r == 0xFF && g == 0xFF00 && b == 0xFF0000)) return nullptr;
+    const bool redHigh = r == top && g == middle && b == bottom;
+    if (!redHigh && !(r == bottom && g == middle && b == top)) return nullptr;
+    const bool shared = XShmQueryExtension(display);
+    if (!shared && !deep) return nullptr;
 
     std::unique_ptr<ShmOutput> out(new ShmOutput);
     out->x_ = std::make_unique<Handles>();
     Handles& x = *out->x_;
     x.display = display;
     x.window = window;
-    x.image = XShmCreateImage(display, attrs.visual, 24, ZPixmap, nullptr, &x.shm, unsigned(width), unsigned(height));
+    if (shared)
+        x.image = XShmCreateImage(display, attrs.visual, unsigned(attrs.depth), ZPixmap, nullptr, &x.shm,
+                                  unsigned(width), unsigned(height));
+    else
+        x.image = XCreateImage(display, attrs.visual, unsigned(attrs.depth), ZPixmap, 0, nullptr, unsigned(width),
+                               unsigned(height), 32, 0);
     if (!x.image) return nullptr;
     if (x.image->bits_per_pixel != 32 || x.image->bytes_per_line % 4 != 0 ||
         (x.image->byte_order == LSBFirst) != HostIsLittleEndian())
         return nullptr;
-    // Readable and writable by our own user only: a server that cannot tell
-    // who we are (a connection over the network) is refused it.
-    x.shm.shmid = shmget(IPC_PRIVATE, std::size_t(x.image->bytes_per_line) * height, IPC_CREAT | 0600);
-    if (x.shm.shmid < 0) return nullptr;
-    void* address = shmat(x.shm.shmid, nullptr, 0);
-    if (address == reinterpret_cast<void*>(-1)) {
+    const std::size_t bytes = std::size_t(x.image->bytes_per_line) * std::size_t(height);
+    void* address = nullptr;
+    if (shared) {
+        // Readable and writable by our own user only: a server that cannot
+        // tell who we are (a connection over the network) is refused it.
+        x.shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        if (x.shm.shmid < 0) return nullptr;
+        address = shmat(x.shm.shmid, nullptr, 0);
+        if (address == reinterpret_cast<void*>(-1)) {
+            shmctl(x.shm.shmid, IPC_RMID, nullptr);
+            return nullptr;
+        }
+        x.shm.shmaddr = x.image->data = static_cast<char*>(address);
+        x.shm.readOnly = False;
+        XSync(display, False);
+        attachFailed = false;
+        XErrorHandler before = XSetErrorHandler(OnAttachError);
+        const bool sent = XShmAttach(display, &x.shm);
+        XSync(display, False);
+        XSetErrorHandler(before);
+        // Gone once both sides let go of it, even if we never get to.
         shmctl(x.shm.shmid, IPC_RMID, nullptr);
-        return nullptr;
+        x.attached = sent && !attachFailed;
+        if (!x.attached) return nullptr;
+    } else {
+        address = std::calloc(bytes, 1);  // XDestroyImage frees it
+        if (!address) return nullptr;
+        x.image->data = static_cast<char*>(address);
     }
-    x.shm.shmaddr = x.image->data = static_cast<char*>(address);
-    x.shm.readOnly = False;
-    XSync(display, False);
-    attachFailed = false;
-    XErrorHandler before = XSetErrorHandler(OnAttachError);
-    const bool sent = XShmAttach(display, &x.shm);
-    XSync(display, False);
-    XSetErrorHandler(before);
-    // Gone once both sides let go of it, even if we never get to.
-    shmctl(x.shm.shmid, IPC_RMID, nullptr);
-    x.attached = sent && !attachFailed;
-    if (!x.attached) return nullptr;
     XGCValues values{};
     values.graphics_exposures = False;
     x.gc = XCreateGC(display, window, GCGraphicsExposures, &values);
     if (!x.gc) return nullptr;
     out->width_ = width;
     out->height_ = height;
-    out->pixels_ = reinterpret_cast<std::uint32_t*>(address);
-    out->pitch_ = std::size_t(x.image->bytes_per_line) / 4;
-    out->redHigh_ = redHigh;
-    std::fill_n(out->pixels_, out->pitch_ * std::size_t(height), 0u);
+    std::fill_n(static_cast<std::uint32_t*>(address), bytes / 4, 0u);
+    if (deep) {
+        x.frame.assign(std::size_t(width) * std::size_t(height), 0u);
+        x.deepRedHigh = redHigh;
+        out->pixels_ = x.frame.data();
+        out->pitch_ = std::size_t(width);
+        out->redHigh_ = true;
+    } else {
+        out->pixels_ = static_cast<std::uint32_t*>(address);
+        out->pitch_ = std::size_t(x.image->bytes_per_line) / 4;
+        out->redHigh_ = redHigh;
+    }
     return out;
 }
+
+bool ShmOutput::Shared() const { return x_->attached; }
 
 ShmOutput::~ShmOutput() {
     if (!x_) return;
@@ -107,11 +158,11 @@ ShmOutput::~ShmOutput() {
         XShmDetach(x.display, &x.shm);
         XSync(x.display, False);
     }
-    if (x.shm.shmaddr) shmdt(x.shm.shmaddr);
-    if (x.image) {
-        x.image->data = nullptr;  // the segment, gone above
-        XDestroyImage(x.image);
+    if (x.shm.shmaddr) {
+        shmdt(x.shm.shmaddr);
+        if (x.image) x.image->data = nullptr;  // the segment, gone above
     }
+    if (x.image) XDestroyImage(x.image);
 }
 
 void ShmOutput::SendAll() {
@@ -120,6 +171,13 @@ void ShmOutput::SendAll() {
 }
 
 void ShmOutput::Send(const Rect* rects, int count) {
+    Put(rects, count);
+    Sync();
+}
+
+void ShmOutput::Sync() { XSync(x_->display, False); }
+
+void ShmOutput::Put(const Rect* rects, int count) {
     Handles& x = *x_;
     for (int start = 0; start < count;) {
         x.clip.clear();
@@ -129,6 +187,9 @@ void ShmOutput::Send(const Rect* rects, int count) {
             const int l = std::max(r.x, 0), t = std::max(r.y, 0);
             const int rr = std::min(r.x + r.w, width_), b = std::min(r.y + r.h, height_);
             if (rr <= l || b <= t) continue;
+            if (!x.frame.empty())
+                WidenRect(pixels_, pitch_, reinterpret_cast<std::uint32_t*>(x.image->data),
+                          std::size_t(x.image->bytes_per_line) / 4, l, t, rr, b, x.deepRedHigh);
             x.clip.push_back(XRectangle{short(l), short(t), static_cast<unsigned short>(rr - l),
                                         static_cast<unsigned short>(b - t)});
             left = std::min(left, l);
@@ -146,10 +207,14 @@ void ShmOutput::Send(const Rect* rects, int count) {
             XSetClipMask(x.display, x.gc, None);
             x.clipped = false;
         }
-        XShmPutImage(x.display, x.window, x.gc, x.image, left, top, left, top, unsigned(right - left),
-                     unsigned(bottom - top), False);
+        if (x.attached)
+            XShmPutImage(x.display, x.window, x.gc, x.image, left, top, left, top, unsigned(right - left),
+                         unsigned(bottom - top), False);
+        else
+            XPutImage(x.display, x.window, x.gc, x.image, left, top, left, top, unsigned(right - left),
+                      unsigned(bottom - top));
     }
-    XSync(x.display, False);
+    XFlush(x.display);
 }
 
 struct ShmScaledOutput::Handles {

@@ -16,9 +16,12 @@ public:
         int x, y, w, h;
     };
     // The window's size in pixels, for display (a Display*) and window. Null
-    // when this cannot work: no shared memory with the server (a remote
-    // display, or a server without the extension), or a window that is not
-    // 24-bit true colour in 32-bit pixels.
+    // when this cannot work: a window that is neither 24-bit nor 30-bit
+    // (deep) true colour in 32-bit pixels, or a 24-bit one without shared
+    // memory with the server (a remote display, or a server without the
+    // extension), where SDL's window surface does as well. A deep window has
+    // no SDL window surface at all, so without shared memory its image goes
+    // to the server in the requests themselves.
     static std::unique_ptr<ShmOutput> Open(void* display, unsigned long window, int width, int height);
     ~ShmOutput();
     ShmOutput(const ShmOutput&) = delete;
@@ -30,11 +33,18 @@ public:
     std::size_t Pitch() const { return pitch_; }  // in pixels
     // Pixels are 0x00RRGGBB (else 0x00BBGGRR).
     bool RedHigh() const { return redHigh_; }
+    // The image is in memory shared with the server (else sent with each put).
+    bool Shared() const;
 
     // Puts these rectangles of the image on the window (clipped to it), and
     // waits until the server has read them, so the image may change again.
     void Send(const Rect* rects, int count);
     void SendAll();
+    // The same in two steps: what Put hands the server may be read while
+    // other parts of the image are written; the image is ours again, and the
+    // window shows all of it, once Sync returns.
+    void Put(const Rect* rects, int count);
+    void Sync();
 
 private:
     ShmOutput() = default;

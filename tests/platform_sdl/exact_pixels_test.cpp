@@ -2,7 +2,8 @@
 // frames of adjacent, overlapping and scattered changes and changes at the
 // screen's edges: through the image shared with the X server, and through
 // SDL's window surface where the server offers no shared memory or the
-// display has another depth (there to the display's precision).
+// display has another depth (there to the display's precision), and through
+// our own image on a deep-colour display.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -132,7 +133,6 @@ TEST_P(ExactPixels, TheWindowShowsExactlyTheFrame) {
         if (!differences.empty()) usleep(10000);
     }
     ASSERT_EQ(differences, "") << "the first frame";
-    if (auto dbg = platform::x11::CaptureRoot()) SaveBitmapPNG(*dbg, "/tmp/fixprobe/first.png");
     EXPECT_EQ(LastOutputPath(), ExpectedOutput());
 
     std::mt19937 rng(7);
@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(PixelSizes, ExactPixels, ::testing::Values(1, 2),
 struct ServerWithoutSharedMemory {
     pid_t pid = -1;
     std::string display;
-    ServerWithoutSharedMemory() {
+    explicit ServerWithoutSharedMemory(const char* screen = "800x600x24") {
         for (int attempt = 0; attempt < 20 && display.empty(); ++attempt) {
             const int n = 3000 + int((unsigned(getpid()) * 7u + unsigned(attempt) * 131u) % 2000u);
             const std::string name = ":" + std::to_string(n);
@@ -185,7 +185,7 @@ struct ServerWithoutSharedMemory {
                 int null = open("/dev/null", O_RDWR);
                 dup2(null, 1);
                 dup2(null, 2);
-                execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset",
+                execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
                        "-extension", "MIT-SHM", static_cast<char*>(nullptr));
                 _exit(127);
             }
@@ -234,12 +234,16 @@ TEST(ExactPixelsFallback, WithoutSharedMemoryTheWindowSurfaceShowsTheSamePixels)
     EXPECT_EQ(ExactPixelsOn(server.display, "ZENDRIK_TEST_EXPECT_OUTPUT='window surface'"), "");
 }
 
-// A display of another depth than 24 bits takes SDL's window surface in its
-// own pixel format, enlarged or not.
+// A display of another depth than 24 bits: SDL's window surface in its own
+// pixel format, enlarged or not; a deep (30-bit) one, which SDL cannot
+// write, our own image with 10 bits a channel, shared or sent in the
+// requests. The screen is read back to 8 bits a channel.
 struct DepthCase {
     const char* name;
     const char* screen;        // Xvfb's screen 0
     const char* channelBits;   // red, green, blue
+    const char* output;        // the way the frames go out
+    bool sharedMemory = true;  // the server offers it
 };
 
 void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.name; }
@@ -249,17 +253,25 @@ class ExactPixelsAtDepth : public ::testing::TestWithParam<DepthCase> {};
 TEST_P(ExactPixelsAtDepth, TheWindowShowsTheFrameToTheDisplaysPrecision) {
     if (!HaveXvfb()) GTEST_SKIP() << "needs Xvfb";
     const DepthCase& c = GetParam();
-    PrivateXServer server(false, c.screen);
-    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-    EXPECT_EQ(ExactPixelsOn(server.Display(), std::string("ZENDRIK_TEST_EXPECT_OUTPUT='window surface' "
-                                                          "ZENDRIK_TEST_CHANNEL_BITS=") +
-                                                  c.channelBits),
-              "");
+    const std::string env = std::string("ZENDRIK_TEST_EXPECT_OUTPUT='") + c.output + "' ZENDRIK_TEST_CHANNEL_BITS=" +
+                            c.channelBits;
+    if (c.sharedMemory) {
+        PrivateXServer server(false, c.screen);
+        ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+        EXPECT_EQ(ExactPixelsOn(server.Display(), env), "");
+    } else {
+        ServerWithoutSharedMemory server(c.screen);
+        ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+        EXPECT_EQ(ExactPixelsOn(server.display, env), "");
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, ExactPixelsAtDepth,
-                         ::testing::Values(DepthCase{"Bits16", "800x600x16", "5,6,5"},
-                                           DepthCase{"Bits15", "800x600x15", "5,5,5"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Depths, ExactPixelsAtDepth,
+    ::testing::Values(DepthCase{"Bits16", "800x600x16", "5,6,5", "window surface"},
+                      DepthCase{"Bits15", "800x600x15", "5,5,5", "window surface"},
+                      DepthCase{"Bits30", "800x600x30", "8,8,8", "shared image"},
+                      DepthCase{"Bits30WithoutSharedMemory", "800x600x30", "8,8,8", "sent image", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
