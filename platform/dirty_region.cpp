@@ -1,5 +1,7 @@
 #include "platform/dirty_region.h"
 
+#include "platform/graphics.h"
+
 #include <algorithm>
 #include <bit>
 
@@ -11,7 +13,7 @@ long long Area(const TRect& r) { return (long long)(r.Right - r.Left) * (r.Botto
 
 }  // namespace
 
-bool DirtyRegion::JoinIfCheaper(TRect& into, const TRect& next) const {
+inline bool DirtyRegion::JoinIfCheaper(TRect& into, const TRect& next) const {
     // Rectangles a gap of g pixels apart add at least g pixels: most pairs
     // are told apart without multiplying.
     const long long gapX = std::max(next.Left - into.Right, into.Left - next.Right);
@@ -44,6 +46,45 @@ template <class Visit> void DirtyRegion::ForEachTouched(Visit visit) const {
             visit(int(w * 64 + std::size_t(std::countr_zero(bits))));
 }
 
+inline void DirtyRegion::MarkInTile(int ty, int tx, int bl, int bt, int br, int bb) {
+    const std::size_t index = std::size_t(ty) * cols_ + tx;
+    Box& box = boxes_[index];
+    // Tiles at the surface's right and bottom edges may be smaller.
+    const int wholeR = std::min(kTile, width_ - tx * kTile), wholeB = std::min(kTile, height_ - ty * kTile);
+    auto whole = [&] { return box.l == 0 && box.t == 0 && box.r == wholeR && box.b == wholeB; };
+    if (box.r != 0 && whole()) return;
+    if (box.r == 0) {
+        box = Box{std::int16_t(bl), std::int16_t(bt), std::int16_t(br), std::int16_t(bb)};
+        touched_[index / 64] |= std::uint64_t(1) << (index % 64);
+        ++touchedCount_;
+    } else {
+        box.l = std::min<std::int16_t>(box.l, std::int16_t(bl));
+        box.t = std::min<std::int16_t>(box.t, std::int16_t(bt));
+        box.r = std::max<std::int16_t>(box.r, std::int16_t(br));
+        box.b = std::max<std::int16_t>(box.b, std::int16_t(bb));
+    }
+    if (whole()) ++wholeInRow_[std::size_t(ty)];
+}
+
+void DirtyRegion::MarkPixels(const PixelSet* pixels, std::size_t count, int clipWidth, int clipHeight) {
+    const unsigned w = unsigned(std::max(0, std::min(width_, clipWidth)));
+    const unsigned h = unsigned(std::max(0, std::min(height_, clipHeight)));
+    auto on = [w, h](const PixelSet& p) { return unsigned(p.x) < w && unsigned(p.y) < h; };
+    // Scattered pixels land in scattered tiles: fetching a few boxes ahead
+    // lets their cache misses overlap.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count && on(pixels[i + kAhead]))
+            __builtin_prefetch(&boxes_[std::size_t(pixels[i + kAhead].y / kTile) * cols_ + pixels[i + kAhead].x / kTile], 1);
+        const PixelSet& p = pixels[i];
+        if (!on(p)) continue;
+        const int ty = p.y / kTile, tx = p.x / kTile;
+        if (wholeInRow_[std::size_t(ty)] == cols_) continue;
+        const int bx = p.x - tx * kTile, by = p.y - ty * kTile;
+        MarkInTile(ty, tx, bx, by, bx + 1, by + 1);
+    }
+}
+
 void DirtyRegion::Mark(const TRect& rect) {
     int l = std::max(rect.Left, 0), t = std::max(rect.Top, 0);
     int r = std::min(rect.Right, width_), b = std::min(rect.Bottom, height_);
@@ -55,28 +96,9 @@ void DirtyRegion::Mark(const TRect& rect) {
         if (wholeInRow_[std::size_t(ty)] == cols_) continue;
         const int y0 = ty * kTile;
         const int bt = std::max(t, y0) - y0, bb = std::min(b, y0 + kTile) - y0;
-        // Tiles at the surface's right and bottom edges may be smaller.
-        const int wholeB = std::min(kTile, height_ - y0);
-        Box* row = &boxes_[std::size_t(ty) * cols_];
         for (int tx = tx0; tx <= tx1; ++tx) {
             const int x0 = tx * kTile;
-            const int bl = std::max(l, x0) - x0, br = std::min(r, x0 + kTile) - x0;
-            Box& box = row[tx];
-            const int wholeR = std::min(kTile, width_ - x0);
-            auto whole = [&] { return box.l == 0 && box.t == 0 && box.r == wholeR && box.b == wholeB; };
-            if (box.r != 0 && whole()) continue;
-            if (box.r == 0) {
-                box = Box{std::int16_t(bl), std::int16_t(bt), std::int16_t(br), std::int16_t(bb)};
-                const std::size_t index = std::size_t(ty) * cols_ + tx;
-                touched_[index / 64] |= std::uint64_t(1) << (index % 64);
-                ++touchedCount_;
-            } else {
-                box.l = std::min<std::int16_t>(box.l, std::int16_t(bl));
-                box.t = std::min<std::int16_t>(box.t, std::int16_t(bt));
-                box.r = std::max<std::int16_t>(box.r, std::int16_t(br));
-                box.b = std::max<std::int16_t>(box.b, std::int16_t(bb));
-            }
-            if (whole()) ++wholeInRow_[std::size_t(ty)];
+            MarkInTile(ty, tx, std::max(l, x0) - x0, bt, std::min(r, x0 + kTile) - x0, bb);
         }
     }
 }

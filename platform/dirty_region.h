@@ -10,6 +10,8 @@
 
 #include "platform/types.h"
 
+struct PixelSet;
+
 namespace platform {
 
 class DirtyRegion {
@@ -27,6 +29,8 @@ public:
     // block on the screen, so joins pay scale * scale times as much.
     void Resize(int width, int height, int scale = 1);
     void Mark(const TRect& r);           // clipped to the surface
+    // Single pixels, those inside clipWidth x clipHeight and the surface.
+    void MarkPixels(const PixelSet* pixels, std::size_t count, int clipWidth, int clipHeight);
     void MarkAll();
     bool Empty() const { return touchedCount_ == 0; }
     // The marked area as few rectangles, in row order; clears the region.
@@ -37,6 +41,7 @@ private:
     // Grows into to cover next too when the pixels that adds cost less than
     // the rectangle it saves.
     bool JoinIfCheaper(TRect& into, const TRect& next) const;
+    void MarkInTile(int ty, int tx, int bl, int bt, int br, int bb);  // a box inside tile (tx, ty)
     struct Box {
         std::int16_t l = 0, t = 0, r = 0, b = 0;  // inside the tile; r == 0: clean
     };

@@ -16,6 +16,9 @@ namespace {
 class FormDirt : public DirtySink {
 public:
     void MarkDirty(const TRect& r) override { region.Mark(r); }
+    void MarkPixels(const PixelSet* pixels, std::size_t count, int width, int height) override {
+        region.MarkPixels(pixels, count, width, height);
+    }
     platform::DirtyRegion region;
 };
 

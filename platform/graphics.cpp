@@ -281,6 +281,13 @@ void TCanvas::SetPixel(int x, int y, TColor c) {
     if (sink_) sink_->MarkDirty(TRect{x, y, x + 1, y + 1});
 }
 
+void DirtySink::MarkPixels(const PixelSet* pixels, std::size_t count, int width, int height) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const PixelSet& p = pixels[i];
+        if (unsigned(p.x) < unsigned(width) && unsigned(p.y) < unsigned(height)) MarkDirty(TRect{p.x, p.y, p.x + 1, p.y + 1});
+    }
+}
+
 void TCanvas::SetPixels(const PixelSet* pixels, std::size_t count) {
     const unsigned w = unsigned(target_->Width()), h = unsigned(target_->Height());
     auto on = [w, h](const PixelSet& p) { return unsigned(p.x) < w && unsigned(p.y) < h; };
@@ -294,8 +301,8 @@ void TCanvas::SetPixels(const PixelSet* pixels, std::size_t count) {
         if (!on(p)) continue;
         WillChange();
         target_->ScanLine(p.y)[p.x] = Plain(p.colour);
-        if (sink_) sink_->MarkDirty(TRect{p.x, p.y, p.x + 1, p.y + 1});
     }
+    if (sink_) sink_->MarkPixels(pixels, count, int(w), int(h));
 }
 
 void TCanvas::FillRect(const TRect& r) {

@@ -21,21 +21,24 @@ struct EGraphicError : std::runtime_error {
 struct TPen { TColor Color = clBlack; };
 struct TBrush { TColor Color = clWhite; };
 
+// One pixel for TCanvas::SetPixels.
+struct PixelSet {
+    int x, y;
+    TColor colour;
+};
+
 // Receives the rectangles a canvas changes; forms use it to present only what
 // changed. Rectangles may overlap; they are already clipped to the canvas.
 class DirtySink {
 public:
     virtual ~DirtySink() = default;
     virtual void MarkDirty(const TRect& r) = 0;
+    // Single pixels, those inside width x height (the canvas) only. By
+    // default each is one rectangle.
+    virtual void MarkPixels(const PixelSet* pixels, std::size_t count, int width, int height);
 };
 
 class TCanvas;
-
-// One pixel for TCanvas::SetPixels.
-struct PixelSet {
-    int x, y;
-    TColor colour;
-};
 
 // Told once, just before the next change to a canvas it watches, while the
 // canvas still holds what it held: its owner can take a copy of a picture

@@ -185,8 +185,22 @@ void SortFaces(ShipModel& ship)
     Face** FaceList = ship.FaceList;
     for (int k = 0; k < kFaceCount; ++k) FaceDepth(*FaceList[k]);
     AdjustFaceDepths(ship);
-    // Bubble sort, farthest first. The list stays almost sorted from frame
-    // to frame, so this usually ends after a pass or two; ties never swap.
+    // Farthest first, ties kept in the order they had: the list stays almost
+    // sorted from frame to frame, so insertion moves only the few faces that
+    // changed places. It ends as a bubble sort that never swaps ties would;
+    // that holds for depths that compare, so a list holding a NaN takes the
+    // bubble sort itself.
+    bool comparable = true;
+    for (int k = 0; k < kFaceCount; ++k) comparable = comparable && FaceList[k]->depth == FaceList[k]->depth;
+    if (comparable) {
+        for (int i = 1; i < kFaceCount; ++i) {
+            Face* f = FaceList[i];
+            int j = i;
+            for (; j > 0 && FaceList[j - 1]->depth < f->depth; --j) FaceList[j] = FaceList[j - 1];
+            FaceList[j] = f;
+        }
+        return;
+    }
     for (int i = 0; i <= 172; ++i) {
         bool swapped = false;
         for (int j = 0; j <= 172 - i; ++j) {

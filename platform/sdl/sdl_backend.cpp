@@ -5,6 +5,9 @@
 // SDL's window surface; a black cover over every other monitor; SDL input as window
 // messages; timers on SDL's millisecond clock.
 #include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -74,6 +77,7 @@ public:
         x11::InstallConnectionLossHandler();  // over any handler of SDL's
         start_ = SDL_GetTicks64();
         wakeEvent_ = SDL_RegisterEvents(1);
+        if (pipe2(wakePipe_, O_NONBLOCK | O_CLOEXEC) != 0) wakePipe_[0] = wakePipe_[1] = -1;
         if (hackWindow_ && !AdoptHackWindow()) {
             std::string error = SDL_GetError();
             SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -91,6 +95,8 @@ public:
         if (window_) SDL_DestroyWindow(window_);  // a foreign window stays
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         x11::RestoreInputFocus(focusBefore_);
+        for (int fd : wakePipe_)
+            if (fd >= 0) close(fd);
     }
 
     const char* Name() const override { return "sdl"; }
@@ -99,26 +105,53 @@ public:
 
     void WaitEvents(std::int64_t deadline) override {
         if (hackWindow_) WatchHackWindow();
-        SDL_Event event;
-        bool any = false;
-        while (SDL_PollEvent(&event)) {
-            Translate(event);
-            any = true;
+        // Each look at the display asks the X connection for news, a system
+        // call or two even when there is none, and SDL's own wait looks
+        // several times: the wait is on the connection itself, and the
+        // display is looked at once afterwards.
+        const std::int64_t now = Now();
+        if (!LoopHasWork() && (deadline < 0 || deadline > now)) {
+            const int timeout = deadline < 0 ? -1 : int(std::min<std::int64_t>(deadline - now, INT_MAX));
+            if (!WaitOnConnection(timeout)) {
+                SDL_Event event;
+                if (timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout)) Translate(event);
+            }
         }
-        if (any || LoopHasWork()) return;
-        std::int64_t now = Now();
-        if (deadline >= 0 && deadline <= now) return;
-        int got = deadline < 0 ? SDL_WaitEvent(&event)
-                               : SDL_WaitEventTimeout(&event, int(std::min<std::int64_t>(deadline - now, INT_MAX)));
-        if (!got) return;
-        Translate(event);
-        while (SDL_PollEvent(&event)) Translate(event);
+        SDL_PumpEvents();
+        TranslateQueued();
+    }
+
+    // Until input reaches the X connection, a Wake, or timeout ms; false
+    // when this wait cannot serve (no X window yet, no wake pipe, or no
+    // deadline: SDL's own threads may post events that only its wait sees).
+    bool WaitOnConnection(int timeout) {
+        void* display = nullptr;
+        unsigned long xid = 0;
+        if (timeout < 0 || wakePipe_[0] < 0 || !window_ || !sdl::X11WindowOf(window_, &display, &xid)) return false;
+        // Events already read, by SDL or by a reply's wait, need no waiting.
+        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0 || sdl::X11EventsRead(display))
+            return true;
+        pollfd fds[2] = {{sdl::X11ConnectionOf(display), POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
+        if (poll(fds, 2, timeout) > 0 && (fds[1].revents & POLLIN)) {
+            char drain[64];
+            while (read(wakePipe_[0], drain, sizeof drain) > 0) {}
+        }
+        return true;
+    }
+
+    void TranslateQueued() {
+        SDL_Event event;
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Translate(event);
     }
 
     void Wake() override {
         SDL_Event event{};
         event.type = wakeEvent_;
         SDL_PushEvent(&event);
+        if (wakePipe_[1] >= 0) {
+            const char byte = 1;
+            [[maybe_unused]] const ssize_t n = write(wakePipe_[1], &byte, 1);  // a full pipe wakes already
+        }
     }
 
     void Present(TForm* top, const std::vector<TRect>& rects, bool whole) override {
@@ -773,6 +806,7 @@ private:
     std::int64_t nextSizeCheck_ = 0;
     Uint64 start_ = 0;
     Uint32 wakeEvent_ = 0;
+    int wakePipe_[2] = {-1, -1};  // Wake's byte ends a wait on the X connection
     int width_ = 0, height_ = 0;
     TRect area_;                     // the output window on the whole screen; (0, 0) in hack mode
     std::vector<TRect> otherAreas_;  // the other monitors

@@ -27,4 +27,12 @@ bool X11PointerOf(SDL_Window* window, int* x, int* y) {
     return true;
 }
 
+int X11ConnectionOf(void* display) { return ConnectionNumber(static_cast<Display*>(display)); }
+
+bool X11EventsRead(void* display) {
+    Display* d = static_cast<Display*>(display);
+    XFlush(d);
+    return XEventsQueued(d, QueuedAlready) > 0;
+}
+
 }  // namespace platform::sdl

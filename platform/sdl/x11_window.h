@@ -13,4 +13,10 @@ bool X11WindowOf(SDL_Window* window, void** display, unsigned long* xid);
 // pointer is on another screen.
 bool X11PointerOf(SDL_Window* window, int* x, int* y);
 
+// The descriptor of a display's connection, for waiting on it.
+int X11ConnectionOf(void* display);
+// Whether Xlib holds events it has read already; first sends what it holds
+// of requests, as anyone does before waiting on the server.
+bool X11EventsRead(void* display);
+
 }  // namespace platform::sdl

@@ -2,8 +2,10 @@
 
 #include <random>
 #include <set>
+#include <tuple>
 
 #include "platform/dirty_region.h"
+#include "platform/graphics.h"
 
 namespace {
 
@@ -128,6 +130,25 @@ TEST(DirtyRegion, ResizeForgetsAndMarkAllCoversEverything) {
     std::vector<TRect> rects = region.Take();
     EXPECT_EQ(Area(rects), 70 * 40);
     EXPECT_TRUE(Covered(rects, 69, 39));
+}
+
+// Pixels marked together come out as the same rectangles as pixels marked
+// one rectangle at a time: scattered, repeated, off the surface and beyond
+// the clip, filling the small tiles at the edges and whole rows of tiles.
+TEST(DirtyRegion, PixelsMarkedTogetherComeOutAsMarkedOneByOne) {
+    std::mt19937 rng(21);
+    for (const auto& [w, h, n] : std::vector<std::tuple<int, int, int>>{{1920, 1080, 2400}, {37, 21, 3000}, {50, 40, 300}}) {
+        const int clipW = w - 3, clipH = h;
+        std::vector<PixelSet> pixels;
+        for (int i = 0; i < n; ++i) pixels.push_back(PixelSet{int(rng() % (w + 10)) - 5, int(rng() % (h + 10)) - 5, 0});
+        DirtyRegion one, together;
+        one.Resize(w, h);
+        together.Resize(w, h);
+        for (const PixelSet& p : pixels)
+            if (p.x >= 0 && p.x < clipW && p.y >= 0 && p.y < clipH) one.Mark(Rect(p.x, p.y, p.x + 1, p.y + 1));
+        together.MarkPixels(pixels.data(), pixels.size(), clipW, clipH);
+        EXPECT_EQ(together.Take(), one.Take()) << w << "x" << h;
+    }
 }
 
 }  // namespace

@@ -149,6 +149,23 @@ TEST_F(ShipModelTest, EqualDepthsKeepTheirOrder)
     EXPECT_GT(ties, 10);
 }
 
+// Frame after frame of a tumbling ship the list is the one a bubble sort
+// that never swaps ties makes from the last frame's list.
+TEST_F(ShipModelTest, TumblingListIsTheBubbleSortOfTheLastOne)
+{
+    for (int frame = 0; frame < 300; ++frame) {
+        TurnEverything(1, 5, 359);
+        Face* want[kFaceCount];
+        std::copy(FaceList, FaceList + kFaceCount, want);
+        SortFaces();
+        // The depths the sort just set, sorted again the old way from the old list.
+        for (int i = 0; i < kFaceCount; ++i)
+            for (int j = 0; j + 1 < kFaceCount - i; ++j)
+                if (want[j]->depth < want[j + 1]->depth) std::swap(want[j], want[j + 1]);
+        for (int i = 0; i < kFaceCount; ++i) ASSERT_EQ(FaceList[i], want[i]) << "frame " << frame << ", place " << i;
+    }
+}
+
 TEST_F(ShipModelTest, PostInnerSidesGoToTheBackWhenTheWallIsSeenEdgeOn)
 {
     SetWallOrientation(99.9f);
