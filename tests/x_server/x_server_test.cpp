@@ -1,6 +1,7 @@
 // The saver and its X server in trouble: the server dies under every mode
-// and scene, a server accepts the connection but never answers, and a plain
-// server that resets between clients takes start after start in hack mode.
+// and scene, a server accepts the connection but never answers, a plain
+// server that resets between clients takes start after start in hack mode,
+// and a display whose pixels nothing here can write.
 // Each test runs its own private Xvfb, so they need no shared display.
 #include <gtest/gtest.h>
 
@@ -197,6 +198,24 @@ TEST(HackOnAPlainServer, StartsTwentyTimesInARow) {
                         run.Stderr() + "\n";
     }
     EXPECT_EQ(started, 20) << failures;
+}
+
+
+// An 8-bit colour-map display: neither our image nor SDL can write its
+// pixels. The saver says so once and goes on until it is ended, rather than
+// leaving a black window without a word.
+TEST(DisplayNothingCanWrite, TheSaverSaysSoOnceAndGoesOn) {
+    if (!HaveXvfb()) GTEST_SKIP() << "needs Xvfb";
+    PrivateXServer server(false, "800x600x8");
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    RunDir dir;
+    Child run(dir, {"--run-ms=1500", "/s"}, false, "run", OnDisplay(server.Display()));
+    ASSERT_TRUE(run.Wait(std::chrono::seconds(20))) << "the run did not end";
+    EXPECT_EQ(run.ExitCode(), 0) << run.Stderr();
+    const std::string said = "zendrikss: cannot show anything on this display";
+    const std::size_t at = run.Stderr().find(said);
+    EXPECT_NE(at, std::string::npos) << run.Stderr();
+    if (at != std::string::npos) EXPECT_EQ(run.Stderr().find(said, at + 1), std::string::npos) << run.Stderr();
 }
 
 }  // namespace
