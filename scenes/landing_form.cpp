@@ -168,8 +168,11 @@ void BeginLanding(TForm2* form) {
 void PixelFadeStep(TImage* image, Cutout& current, const Cutout& target, int n) {
     TBitmap* bmp = image->Picture();
     const int w = std::min(kCutoutWidth, bmp->Width()), h = std::min(kCutoutHeight, bmp->Height());
-    // Each channel closes 1/n of its own distance, truncated toward zero.
-    auto step = [n](int cur, int tgt) { return cur + (tgt - cur) / n; };
+    // Each channel closes 1/n of its own distance, truncated toward zero; the
+    // 511 possible distances are divided once per step, not per pixel.
+    int closes[511];
+    for (int d = -255; d <= 255; ++d) closes[d + 255] = d / n;
+    auto step = [&closes](int cur, int tgt) { return cur + closes[tgt - cur + 255]; };
     bmp->Canvas()->WillChange();
     for (int c = 0; c < kCutoutWidth; ++c)
         for (int r = 0; r < kCutoutHeight; ++r) {

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "landing_fixture.h"
 
 #include "platform/audio.h"
@@ -146,6 +148,32 @@ TEST(PixelFadeStep, CountingDownToOneLandsOnTheTarget) {
     EXPECT_EQ(pair.current[100][100], RGB(255, 91, 0));
     EXPECT_EQ(pair.image.Canvas()->Pixel(100, 100), RGB(255, 91, 0));
     EXPECT_EQ(pair.image.Canvas()->Pixel(3, 4), clWhite);
+}
+
+// Channel pairs at many distances each way, for many divisors: each step is
+// the truncating step, channel by channel.
+TEST(PixelFadeStep, EveryDistanceAndDivisorTakeTheTruncatingStep) {
+    headless::Start();
+    for (int n = 1; n <= 40; ++n) {
+        FadePair pair(0, 0);
+        for (int c = 0; c < kCutoutWidth; ++c)
+            for (int r = 0; r < kCutoutHeight; ++r) {
+                pair.current[c][r] = RGB((c * 7 + r) % 256, (c + r * 5) % 256, (c * r) % 256);
+                pair.target[c][r] = RGB((c * 13 + r * 3) % 256, (255 - c - r + 512) % 256, (c * 3 + r * 11) % 256);
+            }
+        Cutout before;
+        std::copy(&pair.current[0][0], &pair.current[0][0] + kCutoutWidth * kCutoutHeight, &before[0][0]);
+        PixelFadeStep(&pair.image, pair.current, pair.target, n);
+        auto step = [n](int cur, int tgt) { return cur + (tgt - cur) / n; };
+        for (int c = 0; c < kCutoutWidth; ++c)
+            for (int r = 0; r < kCutoutHeight; ++r) {
+                const TColor cur = before[c][r], tgt = pair.target[c][r];
+                const TColor want = RGB(step(GetRValue(cur), GetRValue(tgt)), step(GetGValue(cur), GetGValue(tgt)),
+                                        step(GetBValue(cur), GetBValue(tgt)));
+                ASSERT_EQ(pair.current[c][r], want) << "n " << n << " at " << c << "," << r;
+                if (cur != tgt) ASSERT_EQ(pair.image.Canvas()->Pixel(c, r), want) << "n " << n << " at " << c << "," << r;
+            }
+    }
 }
 
 }  // namespace
