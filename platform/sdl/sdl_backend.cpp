@@ -88,7 +88,8 @@ public:
     }
 
     ~SdlBackend() override {
-        shm_.reset();  // before its connection goes
+        shmScaled_.reset();  // before its connection goes
+        shm_.reset();
         SDL_FreeSurface(staging_);
         DropCovers();
         if (window_) SDL_DestroyWindow(window_);  // a foreign window stays
@@ -369,6 +370,7 @@ private:
         nextSizeCheck_ = now + kSizeCheckMs;
         int w = 0, h = 0;
         if (!x11::WindowSize(hackWindow_, &w, &h) || (w == width_ && h == height_) || w <= 0 || h <= 0) return;
+        shmScaled_.reset();
         shm_.reset();
         shmTried_ = false;
         if (window_) SDL_DestroyWindow(window_);
@@ -452,12 +454,18 @@ private:
         SDL_GetWindowSize(window_, &w, &h);
         if (shmTried_ && (!shm_ || (shm_->Width() == w && shm_->Height() == h))) return false;
         shmTried_ = true;
+        shmScaled_.reset();
         shm_.reset();
         void* display = nullptr;
         unsigned long xid = 0;
         if (sdl::X11WindowOf(window_, &display, &xid)) shm_ = x11::ShmOutput::Open(display, xid, w, h);
+        // The server enlarges the scenes drawn on black; the desktop scenes'
+        // sharp desktop is put together here.
+        if (shm_ && shm_->Shared() && PixelScale() > 1)
+            shmScaled_ = x11::ShmScaledOutput::Open(display, xid, w, h, PixelScale());
         const char* path = !shm_ ? "window surface" : shm_->Shared() ? "shared image" : "sent image";
-        TraceEvent("present.output", {F("path", path), F("width", w), F("height", h)});
+        TraceEvent("present.output", {F("path", path), F("width", w), F("height", h),
+                                      F("enlarged", shmScaled_ ? "by the server" : "here")});
         outputReported_ = false;
         return shm_ != nullptr;
     }
@@ -572,12 +580,20 @@ private:
     void PresentScaled(TForm* top, const std::vector<TRect>& rects, bool whole, const WindowPixels& target, int s) {
         const TBitmap* bmp = top->Surface();
         const SharpDesktop sharp = SharpDesktopOf(top, s);
-        // Logical rectangles that fit on the surface once enlarged.
-        const int w = std::min(bmp->Width(), target.w / s), h = std::min(bmp->Height(), target.h / s);
         // Where the desktop behind the form is another picture, pixels that
         // kept their value may look different now: compare nothing.
         if (sharp.reduced != presentedSharp_.reduced || sharp.full != presentedSharp_.full) presented_.Forget();
         presentedSharp_ = sharp;
+        const bool serverEnlarges = shmScaled_ && shmScaled_->Scale() == s && !sharp.reduced && !converting_ &&
+                                    shm_ && target.pixels == shm_->Pixels();
+        if (serverEnlarges != serverEnlarged_) whole = true;  // the other image holds older pixels
+        serverEnlarged_ = serverEnlarges;
+        if (serverEnlarges) {
+            PresentEnlargedByServer(bmp, rects, whole);
+            return;
+        }
+        // Logical rectangles that fit on the surface once enlarged.
+        const int w = std::min(bmp->Width(), target.w / s), h = std::min(bmp->Height(), target.h / s);
         if (whole) {
             Clear(target);
             EnlargeRect(*bmp, Rect(0, 0, w, h), s, sharp, target.pixels, target.pitch, target.swap);
@@ -600,6 +616,36 @@ private:
         }
         if (!sendRects_.empty()) SendRects();
         else if (put) shm_->Sync();
+        CountPresented(rects, sent);
+    }
+
+    // The same pixels at the image's own size: the X server enlarges them.
+    void PresentEnlargedByServer(const TBitmap* bmp, const std::vector<TRect>& rects, bool whole) {
+        const WindowPixels image{shmScaled_->Pixels(), shmScaled_->Pitch(), shmScaled_->Width(), shmScaled_->Height(),
+                                 shmScaled_->RedHigh()};
+        const int w = std::min(bmp->Width(), image.w), h = std::min(bmp->Height(), image.h);
+        if (whole) {
+            Clear(image);
+            Copy(bmp, image, Rect(0, 0, w, h));
+            presented_.TakeAll(*bmp);
+            shmScaled_->SendAll();
+            CountPresented(rects, 0);
+            return;
+        }
+        presented_.Narrow(*bmp, rects, DirtyRegion::kJoinScreenPixels / (shmScaled_->Scale() * shmScaled_->Scale()),
+                          changed_);
+        shmRects_.clear();
+        long long sent = 0;
+        for (const TRect& r : changed_) {
+            TRect clipped = Rect(r.Left, r.Top, std::min(r.Right, w), std::min(r.Bottom, h));
+            if (clipped.Empty()) continue;
+            Copy(bmp, image, clipped);
+            shmRects_.push_back(x11::ShmOutput::Rect{clipped.Left, clipped.Top, clipped.Width(), clipped.Height()});
+            sent += (long long)clipped.Width() * clipped.Height();
+        }
+        if (!shmRects_.empty()) shmScaled_->Send(shmRects_.data(), int(shmRects_.size()));
+        sendRects_.clear();
+        if (TraceFileOpen()) count_.rects += (long long)shmRects_.size();
         CountPresented(rects, sent);
     }
 
@@ -792,6 +838,8 @@ private:
     std::vector<x11::ShmOutput::Rect> shmRects_;
     std::unique_ptr<x11::ShmOutput> shm_;
     bool shmTried_ = false;  // for this window: shm_ is its image or it has none
+    std::unique_ptr<x11::ShmScaledOutput> shmScaled_;  // with shm_, at a pixel scale the server can enlarge
+    bool serverEnlarged_ = false;                      // the last frame went out through shmScaled_
     bool outputReported_ = false;  // ReportNoOutput said it for this window
     PresentedCopy presented_;  // what the window's pixels show of shown_
     SharpDesktop presentedSharp_;

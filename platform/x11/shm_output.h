@@ -56,4 +56,42 @@ private:
     bool redHigh_ = true;
 };
 
+// A window that shows an image of 1/scale its size, each pixel as a scale x
+// scale block: the X server enlarges what we send (RENDER, nearest pixel),
+// so we write and it reads one pixel where the screen shows scale * scale.
+// Null when the server cannot: no shared pixmaps or no RENDER, a visual as
+// ShmOutput refuses it, a size that is not whole blocks, or a scale whose
+// step is not exact in the server's fixed point (2 and 4 are).
+class ShmScaledOutput {
+public:
+    using Rect = ShmOutput::Rect;
+    static std::unique_ptr<ShmScaledOutput> Open(void* display, unsigned long window, int width, int height,
+                                                 int scale);
+    ~ShmScaledOutput();
+    ShmScaledOutput(const ShmScaledOutput&) = delete;
+    ShmScaledOutput& operator=(const ShmScaledOutput&) = delete;
+
+    int Scale() const { return scale_; }
+    // The image, in the window's pixels divided by the scale.
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    std::uint32_t* Pixels() const { return pixels_; }
+    std::size_t Pitch() const { return pitch_; }  // in pixels
+    bool RedHigh() const { return redHigh_; }
+
+    // Puts these rectangles of the image (in its own pixels) on the window,
+    // enlarged, and waits until the server has read them.
+    void Send(const Rect* rects, int count);
+    void SendAll();
+
+private:
+    ShmScaledOutput() = default;
+    struct Handles;
+    std::unique_ptr<Handles> x_;
+    int scale_ = 1, width_ = 0, height_ = 0;
+    std::uint32_t* pixels_ = nullptr;
+    std::size_t pitch_ = 0;
+    bool redHigh_ = true;
+};
+
 }  // namespace platform::x11

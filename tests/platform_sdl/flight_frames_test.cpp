@@ -1,8 +1,8 @@
 // Seeded flights of each point background on the real display: after every
 // frame the window shows exactly what a redraw of the whole form would, at
-// the screen's own resolution and enlarged twice. Only the pixels that
-// changed since the last frame are sent, so a changed pixel left out would
-// stay stale on the screen here.
+// the screen's own resolution and enlarged two and four times (by the X
+// server). Only the pixels that changed since the last frame are sent, so a
+// changed pixel left out would stay stale on the screen here.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -85,6 +85,11 @@ TEST_P(FlightFrames, TheWindowShowsTheWholeFormAfterEveryFrame) {
         ASSERT_TRUE(screen);
         ASSERT_EQ(Differences(*screen, *platform::ScreenPicture(*Form1)), "") << "frame " << frame;
     }
+    // Enlarged, the frames went through the X server's enlargement.
+    std::string enlarged;
+    for (const TraceRecord& r : TraceLog())
+        if (r.ev == "present.output") enlarged = r.Get("enlarged");
+    EXPECT_EQ(enlarged, std::get<1>(GetParam()) > 1 ? "\"by the server\"" : "\"here\"");
 }
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
@@ -93,6 +98,6 @@ std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, int>>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(PointBackgrounds, FlightFrames,
-                         ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Values(1, 2)), CaseName);
+                         ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Values(1, 2, 4)), CaseName);
 
 }  // namespace
