@@ -162,6 +162,10 @@ def run_once(args, background, work):
             "ours": [args.exe, "--root", "--seed=1", f"--desktop={desktop}", f"--trace={trace}"],
             "floor": [args.floor, "--root"],
         }
+        # The floor reads no settings file: it is told the saver's pixel size,
+        # so that both go through the same presenting path.
+        if args.pixel_size is not None:
+            commands["floor"].append(f"--pixel-size={args.pixel_size}")
         for hack in HACKS:
             commands[hack] = [os.path.join(HACK_DIR, hack), "--root"]
         for name in commands:
