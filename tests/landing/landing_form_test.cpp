@@ -171,7 +171,9 @@ TEST(PixelFadeStep, EveryDistanceAndDivisorTakeTheTruncatingStep) {
                 const TColor want = RGB(step(GetRValue(cur), GetRValue(tgt)), step(GetGValue(cur), GetGValue(tgt)),
                                         step(GetBValue(cur), GetBValue(tgt)));
                 ASSERT_EQ(pair.current[c][r], want) << "n " << n << " at " << c << "," << r;
-                if (cur != tgt) ASSERT_EQ(pair.image.Canvas()->Pixel(c, r), want) << "n " << n << " at " << c << "," << r;
+                if (cur != tgt) {
+                    ASSERT_EQ(pair.image.Canvas()->Pixel(c, r), want) << "n " << n << " at " << c << "," << r;
+                }
             }
     }
 }

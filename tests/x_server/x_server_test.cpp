@@ -215,7 +215,9 @@ TEST(DisplayNothingCanWrite, TheSaverSaysSoOnceAndGoesOn) {
     const std::string said = "zendrikss: cannot show anything on this display";
     const std::size_t at = run.Stderr().find(said);
     EXPECT_NE(at, std::string::npos) << run.Stderr();
-    if (at != std::string::npos) EXPECT_EQ(run.Stderr().find(said, at + 1), std::string::npos) << run.Stderr();
+    if (at != std::string::npos) {
+        EXPECT_EQ(run.Stderr().find(said, at + 1), std::string::npos) << run.Stderr();
+    }
 }
 
 }  // namespace
