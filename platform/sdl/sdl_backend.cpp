@@ -105,38 +105,56 @@ public:
 
     void WaitEvents(std::int64_t deadline) override {
         if (hackWindow_) WatchHackWindow();
-        // Each look at the display asks the X connection for news, a system
-        // call or two even when there is none, and SDL's own wait looks
-        // several times: the wait is on the connection itself, and the
-        // display is looked at once afterwards.
+        // Each look SDL takes at the display asks the X connection for news,
+        // four system calls even when there is none, and SDL's own wait
+        // looks several times: the wait is on the connection itself, and SDL
+        // looks at the display only when the connection brought something,
+        // and now and then for its own timed work (the desktop's screen
+        // saver held off, focus changes it lets settle).
         const std::int64_t now = Now();
-        if (!LoopHasWork() && (deadline < 0 || deadline > now)) {
-            const int timeout = deadline < 0 ? -1 : int(std::min<std::int64_t>(deadline - now, INT_MAX));
-            if (!WaitOnConnection(timeout)) {
+        const bool wait = !LoopHasWork() && (deadline < 0 || deadline > now);
+        const int timeout = !wait ? 0 : deadline < 0 ? -1 : int(std::min<std::int64_t>(deadline - now, INT_MAX));
+        bool look = true;
+        switch (WaitOnConnection(timeout)) {
+        case Waited::Unable:
+            if (wait) {
                 SDL_Event event;
                 if (timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout)) Translate(event);
             }
+            break;
+        case Waited::Quiet: look = Now() >= nextLook_; break;
+        case Waited::News: break;
         }
-        SDL_PumpEvents();
+        if (look) {
+            SDL_PumpEvents();
+            nextLook_ = Now() + kLookEveryMs;
+        }
         TranslateQueued();
     }
 
-    // Until input reaches the X connection, a Wake, or timeout ms; false
-    // when this wait cannot serve (no X window yet, no wake pipe, or no
-    // deadline: SDL's own threads may post events that only its wait sees).
-    bool WaitOnConnection(int timeout) {
+    // How a wait on the X connection went: it could not serve (no X window
+    // yet, no wake pipe, or no deadline: SDL's own threads may post events
+    // that only its wait sees); nothing came from the server (a Wake, or the
+    // time ran out); or the server sent something, or Xlib holds events
+    // read already, for SDL to look at.
+    enum class Waited { Unable, Quiet, News };
+    // Until input reaches the X connection, a Wake, or timeout ms.
+    Waited WaitOnConnection(int timeout) {
         void* display = nullptr;
         unsigned long xid = 0;
-        if (timeout < 0 || wakePipe_[0] < 0 || !window_ || !sdl::X11WindowOf(window_, &display, &xid)) return false;
+        if (timeout < 0 || wakePipe_[0] < 0 || !window_ || !sdl::X11WindowOf(window_, &display, &xid))
+            return Waited::Unable;
         // Events already read, by SDL or by a reply's wait, need no waiting.
-        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0 || sdl::X11EventsRead(display))
-            return true;
+        if (sdl::X11EventsRead(display)) return Waited::News;
+        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) timeout = 0;
         pollfd fds[2] = {{sdl::X11ConnectionOf(display), POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
-        if (poll(fds, 2, timeout) > 0 && (fds[1].revents & POLLIN)) {
+        const int ready = poll(fds, 2, timeout);
+        if (ready < 0) return Waited::News;  // a signal: look all the same
+        if (fds[1].revents & POLLIN) {
             char drain[64];
             while (read(wakePipe_[0], drain, sizeof drain) > 0) {}
         }
-        return true;
+        return fds[0].revents ? Waited::News : Waited::Quiet;  // input, or a hang-up for SDL to find
     }
 
     void TranslateQueued() {
@@ -819,10 +837,12 @@ private:
     }
 
     static constexpr std::int64_t kSizeCheckMs = 250;
+    static constexpr std::int64_t kLookEveryMs = 100;  // SDL looks at the display at least this often
     static constexpr int kDisplayAnswerMs = 5000;
     unsigned long hackWindow_ = 0;  // the framework's window, or 0
     x11::KeyboardFocus focusBefore_;
     std::int64_t nextSizeCheck_ = 0;
+    std::int64_t nextLook_ = 0;
     Uint64 start_ = 0;
     Uint32 wakeEvent_ = 0;
     int wakePipe_[2] = {-1, -1};  // Wake's byte ends a wait on the X connection
