@@ -4,9 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/dirty_region.h"
 #include "platform/forms.h"
@@ -176,6 +180,70 @@ BENCHMARK(BM_PresentFlight)
     ->ArgsProduct({{0, 1, 2}, {1, 0}})
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(2000);
+
+// The departure and then landing after landing on the real display, over a
+// desktop picture (a smooth gradient, as a plain desktop is), at a pixel size
+// (the argument, 0: automatic): drawn and presented back to back, the same
+// frames every run. Run it through bench/present_cost.py, alone on an X
+// server of its own, for the server's share.
+void BM_PresentDesktop(benchmark::State& state) {
+    StopOutput();
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("needs a display");
+        return;
+    }
+    const std::string picture = "/tmp/zendrik-bench-desktop-" + std::to_string(getpid()) + ".png";
+    try {
+        RunOptions options;
+        options.pixelSize = int(state.range(0));
+        options.seed = 1;
+        options.desktopFile = picture;
+        StartPlatform(options);
+        const int w = Screen->Width() * platform::PixelScale(), h = Screen->Height() * platform::PixelScale();
+        TBitmap desktop(w, h);
+        for (int y = 0; y < h; ++y) {
+            const int t = y * 256 / std::max(h, 1);
+            std::fill_n(desktop.ScanLine(y), w, RGB(0x2f + (0xd9 - 0x2f) * t / 256, 0x6f + (0xa4 - 0x6f) * t / 256,
+                                                    0x8f + (0x41 - 0x8f) * t / 256));
+        }
+        SaveBitmapPNG(desktop, picture);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    RoomPictures();
+    Application->CreateForm(Form2);
+    Application->CreateForm(ConfigFrm);
+    Application->CreateForm(Form1);
+    std::remove(picture.c_str());
+    ConfigFrm->MusicBox->Checked = false;
+    ConfigFrm->Values.SoundEnabled = false;
+    Form2->Show();  // the departure
+    Form2->Timer1->Enabled = false;
+    srand(1);
+    platform::PresentChanges();
+    TTimer* timer = Form2->Timer1;
+    unsigned landings = 0;
+    for (auto _ : state) {
+        if (!Form2->Visible()) {  // over: the next landing
+            state.PauseTiming();
+            Form1->Timer1->Enabled = false;
+            Form1->Timer2->Enabled = false;
+            BeginLanding(Form2);
+            Form2->Timer2->Enabled = false;
+            srand(++landings);
+            timer = Form2->Timer2;
+            state.ResumeTiming();
+        }
+        timer->OnTimer();
+        platform::PresentChanges();
+    }
+    state.SetLabel(std::to_string(Screen->Width()) + "x" + std::to_string(Screen->Height()) + " s" +
+                   std::to_string(platform::PixelScale()) + ", " + std::to_string(landings) + " landings");
+    Application->Reset();
+    StopPlatform();
+}
+BENCHMARK(BM_PresentDesktop)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(1500);
 
 // The pixels a flight frame (first argument: the background) really changes,
 // those its canvases report and those that go out once compared with what

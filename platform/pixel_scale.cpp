@@ -21,6 +21,7 @@ StoredScreenSettings stored;
 struct FullDesktop {
     std::unique_ptr<TBitmap> picture;
     int scale = 0;
+    std::uint64_t capture = 0;
 };
 FullDesktop fullDesktop;
 
@@ -82,6 +83,7 @@ std::unique_ptr<TBitmap> ReducePicture(const TBitmap& full, int s) {
 void KeepFullDesktop(std::unique_ptr<TBitmap> full, int s) {
     fullDesktop.picture = std::move(full);
     fullDesktop.scale = s;
+    ++fullDesktop.capture;
 }
 
 SharpDesktop SharpDesktopOf(TForm* form, int s) {
@@ -94,7 +96,7 @@ SharpDesktop SharpDesktopOf(TForm* form, int s) {
     if (reduced->Width() < surface->Width() || reduced->Height() < surface->Height() ||
         full->Width() < surface->Width() * s || full->Height() < surface->Height() * s)
         return {};
-    return {reduced, full};
+    return {reduced, full, fullDesktop.capture};
 }
 
 namespace {
@@ -190,6 +192,59 @@ void EnlargeRect(const TBitmap& form, TRect r, int s, const SharpDesktop& sharp,
             }
         }
     }
+}
+
+void SplitSharpAndDrawn(const TBitmap& form, TRect r, const SharpDesktop& sharp, std::vector<TRect>& sharpRects,
+                        std::vector<TRect>& drawnRects) {
+    r.Left = std::max(r.Left, 0);
+    r.Top = std::max(r.Top, 0);
+    r.Right = std::min(r.Right, form.Width());
+    r.Bottom = std::min(r.Bottom, form.Height());
+    if (r.Empty()) return;
+    if (!sharp.reduced) {
+        drawnRects.push_back(r);
+        return;
+    }
+    // The row before's runs, in order: which list and which rectangle each
+    // one made taller or began.
+    struct Open {
+        int left, right;
+        bool sharp;
+        std::size_t index;
+    };
+    static thread_local std::vector<Open> above, here;
+    above.clear();
+    for (int y = r.Top; y < r.Bottom; ++y) {
+        const TColor* src = form.ScanLine(y);
+        const TColor* desk = sharp.reduced->ScanLine(y);
+        here.clear();
+        std::size_t a = 0;
+        for (int x = r.Left; x < r.Right;) {
+            const bool isSharp = src[x] == desk[x];
+            int e = x + 1;
+            while (e < r.Right && (src[e] == desk[e]) == isSharp) ++e;
+            std::vector<TRect>& list = isSharp ? sharpRects : drawnRects;
+            while (a < above.size() && above[a].left < x) ++a;
+            if (a < above.size() && above[a].left == x && above[a].right == e && above[a].sharp == isSharp) {
+                ++list[above[a].index].Bottom;
+                here.push_back({x, e, isSharp, above[a].index});
+            } else {
+                list.push_back(Rect(x, y, e, y + 1));
+                here.push_back({x, e, isSharp, list.size() - 1});
+            }
+            x = e;
+        }
+        std::swap(above, here);
+    }
+}
+
+void CopySharpDesktop(const SharpDesktop& sharp, std::uint32_t* dst, std::size_t pitch, int w, int h,
+                      bool swapRedBlue) {
+    if (!sharp.full) return;
+    w = std::min(w, sharp.full->Width());
+    h = std::min(h, sharp.full->Height());
+    for (int y = 0; y < h; ++y)
+        CopyDesktopRow(sharp.full->ScanLine(y), dst + std::size_t(y) * pitch, std::size_t(std::max(w, 0)), swapRedBlue);
 }
 
 std::unique_ptr<TBitmap> ScreenPicture(TForm& form) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/forms.h"
 #include "platform/graphics.h"
@@ -36,6 +37,7 @@ std::unique_ptr<TBitmap> ReducePicture(const TBitmap& full, int s);
 struct SharpDesktop {
     const TBitmap* reduced = nullptr;
     const TBitmap* full = nullptr;
+    std::uint64_t capture = 0;  // which capture full is: a new one may reuse the old one's memory
 };
 // The sharp desktop of form when its snapshot image matches the last capture
 // at this scale; {} otherwise (then the form's pixels are simply enlarged).
@@ -50,6 +52,18 @@ void KeepFullDesktop(std::unique_ptr<TBitmap> full, int s);
 // pixel equals the reduced snapshot's.
 void EnlargeRect(const TBitmap& form, TRect r, int s, const SharpDesktop& sharp, std::uint32_t* dst,
                  std::size_t pitch, bool swapRedBlue);
+
+// The logical rectangle r of form (clipped to it) as rectangles where the
+// screen shows the sharp desktop (the form's pixel equals the reduced
+// snapshot's) and rectangles of drawn pixels, appended to sharpRects and
+// drawnRects: together they cover r once. A run of one kind with the same
+// ends as the run above it on the row before makes that rectangle taller.
+void SplitSharpAndDrawn(const TBitmap& form, TRect r, const SharpDesktop& sharp, std::vector<TRect>& sharpRects,
+                        std::vector<TRect>& drawnRects);
+// Writes the full-resolution desktop into dst, a real screen of w x h
+// pixels and pitch pixels a row, as EnlargeRect writes its sharp blocks.
+void CopySharpDesktop(const SharpDesktop& sharp, std::uint32_t* dst, std::size_t pitch, int w, int h,
+                      bool swapRedBlue);
 
 // The screen as the output window shows form: real size (tests, --record).
 std::unique_ptr<TBitmap> ScreenPicture(TForm& form);

@@ -474,11 +474,12 @@ private:
         shmTried_ = true;
         shmScaled_.reset();
         shm_.reset();
+        imageDesktop_ = SharpDesktop{};
         void* display = nullptr;
         unsigned long xid = 0;
         if (sdl::X11WindowOf(window_, &display, &xid)) shm_ = x11::ShmOutput::Open(display, xid, w, h);
-        // The server enlarges the scenes drawn on black; the desktop scenes'
-        // sharp desktop is put together here.
+        // The server enlarges what the scenes draw; the desktop scenes' sharp
+        // desktop goes out from shm_'s image at the screen's resolution.
         if (shm_ && shm_->Shared() && PixelScale() > 1)
             shmScaled_ = x11::ShmScaledOutput::Open(display, xid, w, h, PixelScale());
         const char* path = !shm_ ? "window surface" : shm_->Shared() ? "shared image" : "sent image";
@@ -528,6 +529,7 @@ private:
     // saves.)
     void PresentPlain(const TBitmap* bmp, const std::vector<TRect>& rects, bool whole, const WindowPixels& target) {
         presented_.Forget();
+        imageDesktop_ = SharpDesktop{};
         if (whole) {
             Clear(target);
             const TRect all = Rect(0, 0, bmp->Width(), bmp->Height());
@@ -600,16 +602,25 @@ private:
         const SharpDesktop sharp = SharpDesktopOf(top, s);
         // Where the desktop behind the form is another picture, pixels that
         // kept their value may look different now: compare nothing.
-        if (sharp.reduced != presentedSharp_.reduced || sharp.full != presentedSharp_.full) presented_.Forget();
+        if (sharp.reduced != presentedSharp_.reduced || sharp.full != presentedSharp_.full ||
+            sharp.capture != presentedSharp_.capture)
+            presented_.Forget();
         presentedSharp_ = sharp;
-        const bool serverEnlarges = shmScaled_ && shmScaled_->Scale() == s && !sharp.reduced && !converting_ &&
-                                    shm_ && target.pixels == shm_->Pixels();
-        if (serverEnlarges != serverEnlarged_) whole = true;  // the other image holds older pixels
-        serverEnlarged_ = serverEnlarges;
-        if (serverEnlarges) {
+        const bool serverEnlarges = shmScaled_ && shmScaled_->Scale() == s && !converting_ && shm_ &&
+                                    target.pixels == shm_->Pixels();
+        const Enlarged how = !serverEnlarges ? Enlarged::Here : sharp.reduced ? Enlarged::ByServerOverDesktop
+                                                                              : Enlarged::ByServer;
+        if (how != enlarged_) whole = true;  // the other image holds older pixels
+        enlarged_ = how;
+        if (how == Enlarged::ByServer) {
             PresentEnlargedByServer(bmp, rects, whole);
             return;
         }
+        if (how == Enlarged::ByServerOverDesktop) {
+            PresentOverDesktopByServer(bmp, rects, whole, sharp, target);
+            return;
+        }
+        imageDesktop_ = SharpDesktop{};  // the screen's image gets other pixels
         // Logical rectangles that fit on the surface once enlarged.
         const int w = std::min(bmp->Width(), target.w / s), h = std::min(bmp->Height(), target.h / s);
         if (whole) {
@@ -664,6 +675,57 @@ private:
         if (!shmRects_.empty()) shmScaled_->Send(shmRects_.data(), int(shmRects_.size()));
         sendRects_.clear();
         if (TraceFileOpen()) count_.rects += (long long)shmRects_.size();
+        CountPresented(rects, sent);
+    }
+
+    // A desktop scene: the sharp desktop is put from the screen's own image,
+    // which keeps the whole full-resolution desktop for as long as nothing
+    // else is written into it, and the drawn pixels go through the server's
+    // enlargement. We write one pixel per drawn block and none for the
+    // desktop; each changed rectangle becomes rectangles of either kind.
+    void PresentOverDesktopByServer(const TBitmap* bmp, const std::vector<TRect>& rects, bool whole,
+                                    const SharpDesktop& sharp, const WindowPixels& target) {
+        const int s = shmScaled_->Scale();
+        if (imageDesktop_.full != sharp.full || imageDesktop_.capture != sharp.capture) {
+            CopySharpDesktop(sharp, target.pixels, target.pitch, target.w, target.h, target.swap);
+            imageDesktop_ = sharp;
+        }
+        const WindowPixels image{shmScaled_->Pixels(), shmScaled_->Pitch(), shmScaled_->Width(), shmScaled_->Height(),
+                                 shmScaled_->RedHigh()};
+        const int w = std::min(bmp->Width(), image.w), h = std::min(bmp->Height(), image.h);
+        sharpRects_.clear();
+        drawnRects_.clear();
+        long long sent = 0;
+        if (whole) {
+            // Beside a smaller form the screen is black.
+            Clear(image);
+            Copy(bmp, image, Rect(0, 0, w, h));
+            SplitSharpAndDrawn(*bmp, Rect(0, 0, w, h), sharp, sharpRects_, drawnRects_);
+            if (w < image.w) drawnRects_.push_back(Rect(w, 0, image.w, image.h));
+            if (h < image.h) drawnRects_.push_back(Rect(0, h, w, image.h));
+            presented_.TakeAll(*bmp);
+        } else {
+            presented_.Narrow(*bmp, rects, DirtyRegion::kJoinScreenPixels / (s * s), changed_);
+            for (const TRect& r : changed_) {
+                TRect clipped = Rect(r.Left, r.Top, std::min(r.Right, w), std::min(r.Bottom, h));
+                if (clipped.Empty()) continue;
+                Copy(bmp, image, clipped);
+                SplitSharpAndDrawn(*bmp, clipped, sharp, sharpRects_, drawnRects_);
+                sent += (long long)clipped.Width() * clipped.Height();
+            }
+        }
+        shmRects_.clear();
+        for (const TRect& r : sharpRects_)
+            shmRects_.push_back(x11::ShmOutput::Rect{r.Left * s, r.Top * s, r.Width() * s, r.Height() * s});
+        if (!shmRects_.empty()) shm_->Put(shmRects_.data(), int(shmRects_.size()));
+        const std::size_t sharpCount = shmRects_.size();
+        shmRects_.clear();
+        for (const TRect& r : drawnRects_) shmRects_.push_back(x11::ShmOutput::Rect{r.Left, r.Top, r.Width(), r.Height()});
+        // One wait for both: they go over the same connection.
+        if (!shmRects_.empty()) shmScaled_->Send(shmRects_.data(), int(shmRects_.size()));
+        else if (sharpCount) shm_->Sync();
+        sendRects_.clear();
+        if (TraceFileOpen()) count_.rects += (long long)(sharpCount + shmRects_.size());
         CountPresented(rects, sent);
     }
 
@@ -859,7 +921,12 @@ private:
     std::unique_ptr<x11::ShmOutput> shm_;
     bool shmTried_ = false;  // for this window: shm_ is its image or it has none
     std::unique_ptr<x11::ShmScaledOutput> shmScaled_;  // with shm_, at a pixel scale the server can enlarge
-    bool serverEnlarged_ = false;                      // the last frame went out through shmScaled_
+    // How the last frame was enlarged: here, by the server, or by the server
+    // over the sharp desktop that shm_'s image holds.
+    enum class Enlarged { Here, ByServer, ByServerOverDesktop };
+    Enlarged enlarged_ = Enlarged::Here;
+    SharpDesktop imageDesktop_;  // the full desktop that all of shm_'s image holds, if any
+    std::vector<TRect> sharpRects_, drawnRects_;
     bool outputReported_ = false;  // ReportNoOutput said it for this window
     PresentedCopy presented_;  // what the window's pixels show of shown_
     SharpDesktop presentedSharp_;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <random>
 
 #include "platform/backend.h"
 #include "platform/pixel_scale.h"
@@ -153,6 +155,54 @@ TEST(EnlargeRect, DrawnPixelsAmongTheSharpDesktopMatchThePixelByPixelRule) {
                         << "s " << s << " swap " << swap << " at " << x << "," << y;
                 }
         }
+}
+
+// The rectangles a desktop frame goes out as: every logical pixel of the
+// rectangle (clipped to the form) in exactly one of them, in the sharp ones
+// where the form shows the snapshot, in the drawn ones elsewhere, and none
+// outside. Forms of sprite-like runs and of scattered pixels, rectangles
+// inside, across the edges and wholly outside.
+TEST(SplitSharpAndDrawn, EveryPixelOnceInTheRectanglesOfItsKind) {
+    const int w = 30, h = 20, s = 2;
+    const std::unique_ptr<TBitmap> full = FineDesktop(w * s, h * s);
+    const std::unique_ptr<TBitmap> reduced = platform::ReducePicture(*full, s);
+    const TRect rects[] = {Rect(0, 0, w, h), Rect(3, 2, 17, 19), Rect(-4, -3, 5, 6), Rect(25, 15, 40, 30),
+                           Rect(7, 7, 8, 8), Rect(31, 0, 40, 5)};
+    std::mt19937 rng(3);
+    for (int trial = 0; trial < 60; ++trial) {
+        TBitmap form;
+        form.Assign(*reduced);
+        if (trial % 2) {
+            for (int i = 0; i < 40; ++i) form.ScanLine(int(rng() % h))[rng() % w] = RGB(rng() % 256, 9, 9);
+        } else {
+            // A sprite: a run on each row that starts and ends near the last.
+            int left = int(rng() % 10), right = left + 8;
+            for (int y = int(rng() % 5); y < h; ++y) {
+                left = std::clamp(left + int(rng() % 3) - 1, 0, w - 2);
+                right = std::clamp(right + int(rng() % 3) - 1, left + 1, w);
+                for (int x = left; x < right; ++x) form.ScanLine(y)[x] = RGB(200, y * 10, x * 8);
+            }
+        }
+        for (const TRect& r : rects) {
+            std::vector<TRect> sharp, drawn;
+            platform::SplitSharpAndDrawn(form, r, {reduced.get(), full.get()}, sharp, drawn);
+            std::vector<int> count(std::size_t(w * h), 0);
+            for (bool isSharp : {true, false})
+                for (const TRect& part : isSharp ? sharp : drawn)
+                    for (int y = part.Top; y < part.Bottom; ++y)
+                        for (int x = part.Left; x < part.Right; ++x) {
+                            ASSERT_TRUE(x >= std::max(r.Left, 0) && x < std::min(r.Right, w) &&
+                                        y >= std::max(r.Top, 0) && y < std::min(r.Bottom, h))
+                                << "outside at " << x << "," << y;
+                            ASSERT_EQ(form.ScanLine(y)[x] == reduced->ScanLine(y)[x], isSharp)
+                                << "trial " << trial << " at " << x << "," << y;
+                            ++count[std::size_t(y * w + x)];
+                        }
+            for (int y = std::max(r.Top, 0); y < std::min(r.Bottom, h); ++y)
+                for (int x = std::max(r.Left, 0); x < std::min(r.Right, w); ++x)
+                    ASSERT_EQ(count[std::size_t(y * w + x)], 1) << "trial " << trial << " at " << x << "," << y;
+        }
+    }
 }
 
 // A landing-like form: maximised, its client image holds the snapshot.
