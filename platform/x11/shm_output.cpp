@@ -63,6 +63,28 @@ void WidenRect(const std::uint32_t* src, std::size_t srcPitch, std::uint32_t* ds
     }
 }
 
+// The next clip list of a frame's rectangles, from start on: up to
+// kMaxClipRects of them, clipped to width x height and empty ones left
+// out, times scale, into clip. Returns their bounding box before the scale.
+ShmOutput::Rect NextClipList(const ShmOutput::Rect* rects, int count, int& start, int width, int height, int scale,
+                             std::vector<XRectangle>& clip) {
+    clip.clear();
+    int left = width, top = height, right = 0, bottom = 0;
+    for (; start < count && int(clip.size()) < kMaxClipRects; ++start) {
+        const ShmOutput::Rect& r = rects[start];
+        const int l = std::max(r.x, 0), t = std::max(r.y, 0);
+        const int rr = std::min(r.x + r.w, width), b = std::min(r.y + r.h, height);
+        if (rr <= l || b <= t) continue;
+        clip.push_back(XRectangle{short(l * scale), short(t * scale), static_cast<unsigned short>((rr - l) * scale),
+                                  static_cast<unsigned short>((b - t) * scale)});
+        left = std::min(left, l);
+        top = std::min(top, t);
+        right = std::max(right, rr);
+        bottom = std::max(bottom, b);
+    }
+    return ShmOutput::Rect{left, top, right - left, bottom - top};
+}
+
 }  // namespace
 
 std::unique_ptr<ShmOutput> ShmOutput::Open(void* displayHandle, unsigned long window, int width, int height) {
@@ -180,24 +202,13 @@ void ShmOutput::Sync() { XSync(x_->display, False); }
 void ShmOutput::Put(const Rect* rects, int count) {
     Handles& x = *x_;
     for (int start = 0; start < count;) {
-        x.clip.clear();
-        int left = width_, top = height_, right = 0, bottom = 0;
-        for (; start < count && int(x.clip.size()) < kMaxClipRects; ++start) {
-            const Rect& r = rects[start];
-            const int l = std::max(r.x, 0), t = std::max(r.y, 0);
-            const int rr = std::min(r.x + r.w, width_), b = std::min(r.y + r.h, height_);
-            if (rr <= l || b <= t) continue;
-            if (!x.frame.empty())
-                WidenRect(pixels_, pitch_, reinterpret_cast<std::uint32_t*>(x.image->data),
-                          std::size_t(x.image->bytes_per_line) / 4, l, t, rr, b, x.deepRedHigh);
-            x.clip.push_back(XRectangle{short(l), short(t), static_cast<unsigned short>(rr - l),
-                                        static_cast<unsigned short>(b - t)});
-            left = std::min(left, l);
-            top = std::min(top, t);
-            right = std::max(right, rr);
-            bottom = std::max(bottom, b);
-        }
+        const Rect box = NextClipList(rects, count, start, width_, height_, 1, x.clip);
         if (x.clip.empty()) continue;
+        if (!x.frame.empty())
+            for (const XRectangle& r : x.clip)
+                WidenRect(pixels_, pitch_, reinterpret_cast<std::uint32_t*>(x.image->data),
+                          std::size_t(x.image->bytes_per_line) / 4, r.x, r.y, r.x + r.width, r.y + r.height,
+                          x.deepRedHigh);
         // One rectangle needs no clip list; several go out as one put of
         // their bounding box, clipped to them.
         if (x.clip.size() > 1) {
@@ -208,11 +219,11 @@ void ShmOutput::Put(const Rect* rects, int count) {
             x.clipped = false;
         }
         if (x.attached)
-            XShmPutImage(x.display, x.window, x.gc, x.image, left, top, left, top, unsigned(right - left),
-                         unsigned(bottom - top), False);
+            XShmPutImage(x.display, x.window, x.gc, x.image, box.x, box.y, box.x, box.y, unsigned(box.w),
+                         unsigned(box.h), False);
         else
-            XPutImage(x.display, x.window, x.gc, x.image, left, top, left, top, unsigned(right - left),
-                      unsigned(bottom - top));
+            XPutImage(x.display, x.window, x.gc, x.image, box.x, box.y, box.x, box.y, unsigned(box.w),
+                      unsigned(box.h));
     }
     XFlush(x.display);
 }
@@ -318,25 +329,12 @@ void ShmScaledOutput::Send(const Rect* rects, int count) {
     Handles& x = *x_;
     const int s = scale_;
     for (int start = 0; start < count;) {
-        x.clip.clear();
-        int left = width_, top = height_, right = 0, bottom = 0;
-        for (; start < count && int(x.clip.size()) < kMaxClipRects; ++start) {
-            const Rect& r = rects[start];
-            const int l = std::max(r.x, 0), t = std::max(r.y, 0);
-            const int rr = std::min(r.x + r.w, width_), b = std::min(r.y + r.h, height_);
-            if (rr <= l || b <= t) continue;
-            x.clip.push_back(XRectangle{short(l * s), short(t * s), static_cast<unsigned short>((rr - l) * s),
-                                        static_cast<unsigned short>((b - t) * s)});
-            left = std::min(left, l);
-            top = std::min(top, t);
-            right = std::max(right, rr);
-            bottom = std::max(bottom, b);
-        }
+        const Rect box = NextClipList(rects, count, start, width_, height_, s, x.clip);
         if (x.clip.empty()) continue;
         // Their bounding box in one request, clipped to them.
         XRenderSetPictureClipRectangles(x.display, x.window, 0, 0, x.clip.data(), int(x.clip.size()));
-        XRenderComposite(x.display, PictOpSrc, x.source, None, x.window, left * s, top * s, 0, 0, left * s, top * s,
-                         unsigned((right - left) * s), unsigned((bottom - top) * s));
+        XRenderComposite(x.display, PictOpSrc, x.source, None, x.window, box.x * s, box.y * s, 0, 0, box.x * s,
+                         box.y * s, unsigned(box.w * s), unsigned(box.h * s));
     }
     XSync(x.display, False);
 }
