@@ -218,6 +218,7 @@ public:
             return;
         }
         presented_.Forget();
+        presentedImage_.Forget();
         if (whole) {
             SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
             Copy(bmp, surface, Rect(0, 0, bmp->Width(), bmp->Height()));
@@ -473,6 +474,7 @@ private:
         if (shmTried_ && (!shm_ || (shm_->Width() == w && shm_->Height() == h))) return false;
         shmTried_ = true;
         shmScaled_.reset();
+        presentedImage_.Forget();
         shm_.reset();
         imageDesktop_ = SharpDesktop{};
         void* display = nullptr;
@@ -529,6 +531,7 @@ private:
     // saves.)
     void PresentPlain(const TBitmap* bmp, const std::vector<TRect>& rects, bool whole, const WindowPixels& target) {
         presented_.Forget();
+        presentedImage_.Forget();
         imageDesktop_ = SharpDesktop{};
         if (whole) {
             Clear(target);
@@ -603,8 +606,10 @@ private:
         // Where the desktop behind the form is another picture, pixels that
         // kept their value may look different now: compare nothing.
         if (sharp.reduced != presentedSharp_.reduced || sharp.full != presentedSharp_.full ||
-            sharp.capture != presentedSharp_.capture)
+            sharp.capture != presentedSharp_.capture) {
             presented_.Forget();
+            presentedImage_.Forget();
+        }
         presentedSharp_ = sharp;
         const bool serverEnlarges = shmScaled_ && shmScaled_->Scale() == s && !converting_ && shm_ &&
                                     target.pixels == shm_->Pixels();
@@ -652,25 +657,26 @@ private:
     void PresentEnlargedByServer(const TBitmap* bmp, const std::vector<TRect>& rects, bool whole) {
         const WindowPixels image{shmScaled_->Pixels(), shmScaled_->Pitch(), shmScaled_->Width(), shmScaled_->Height(),
                                  shmScaled_->RedHigh()};
+        // The image the server enlarges from is what the screen shows: what
+        // changed is found against it and written into it in one pass.
+        const ScreenImage shown{image.pixels, image.pitch, image.w, image.h, image.swap};
         const int w = std::min(bmp->Width(), image.w), h = std::min(bmp->Height(), image.h);
         if (whole) {
             Clear(image);
             Copy(bmp, image, Rect(0, 0, w, h));
-            presented_.TakeAll(*bmp);
+            presentedImage_.Take(*bmp, shown);
+            presented_.Forget();  // kept by the other ways of presenting only
             shmScaled_->SendAll();
             CountPresented(rects, 0);
             return;
         }
-        presented_.Narrow(*bmp, rects, DirtyRegion::kJoinScreenPixels / (shmScaled_->Scale() * shmScaled_->Scale()),
-                          changed_);
+        presentedImage_.Narrow(*bmp, rects, shown,
+                               DirtyRegion::kJoinScreenPixels / (shmScaled_->Scale() * shmScaled_->Scale()), changed_);
         shmRects_.clear();
         long long sent = 0;
         for (const TRect& r : changed_) {
-            TRect clipped = Rect(r.Left, r.Top, std::min(r.Right, w), std::min(r.Bottom, h));
-            if (clipped.Empty()) continue;
-            Copy(bmp, image, clipped);
-            shmRects_.push_back(x11::ShmOutput::Rect{clipped.Left, clipped.Top, clipped.Width(), clipped.Height()});
-            sent += (long long)clipped.Width() * clipped.Height();
+            shmRects_.push_back(x11::ShmOutput::Rect{r.Left, r.Top, r.Width(), r.Height()});
+            sent += (long long)r.Width() * r.Height();
         }
         if (!shmRects_.empty()) shmScaled_->Send(shmRects_.data(), int(shmRects_.size()));
         sendRects_.clear();
@@ -685,6 +691,7 @@ private:
     // desktop; each changed rectangle becomes rectangles of either kind.
     void PresentOverDesktopByServer(const TBitmap* bmp, const std::vector<TRect>& rects, bool whole,
                                     const SharpDesktop& sharp, const WindowPixels& target) {
+        presentedImage_.Forget();  // its image gets pixels of another kind
         const int s = shmScaled_->Scale();
         if (imageDesktop_.full != sharp.full || imageDesktop_.capture != sharp.capture) {
             CopySharpDesktop(sharp, target.pixels, target.pitch, target.w, target.h, target.swap);
@@ -929,6 +936,7 @@ private:
     std::vector<TRect> sharpRects_, drawnRects_;
     bool outputReported_ = false;  // ReportNoOutput said it for this window
     PresentedCopy presented_;  // what the window's pixels show of shown_
+    PresentedImage presentedImage_;  // the same, read from shmScaled_'s image while the server enlarges it
     SharpDesktop presentedSharp_;
     std::vector<TRect> changed_;
     struct PresentCount {
