@@ -5,7 +5,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/row_fill.h"
+
 namespace {
+
+using platform::FillRow;
 
 // The dialog face: a light, slightly warm neutral grey (R 212, G 208, B 200).
 constexpr TColor kFaceGrey = RGB(212, 208, 200);
@@ -27,33 +31,6 @@ void CheckSize(int width, int height) {
         throw EGraphicError("Invalid bitmap size " + std::to_string(width) + " x " + std::to_string(height));
     if ((long long)width * height > kMaxPixels)
         throw EGraphicError("Bitmap too large: " + std::to_string(width) + " x " + std::to_string(height));
-}
-
-// Fills n pixels of a row. Plain std::fill compiles to one 4-byte store at a
-// time, several times slower than memset on long rows; black (all zero bytes)
-// goes to memset, and on x86 long rows use the string store, which runs at
-// memset's speed for any colour. Shorter rows (most polygon spans) take four
-// pixels a store, the last store overlapping the one before.
-inline void FillRow(TColor* p, std::size_t n, TColor c) {
-    if (c == 0) {
-        std::memset(p, 0, n * sizeof(TColor));
-        return;
-    }
-#if defined(__GNUC__) && defined(__x86_64__)
-    if (n >= 256) {
-        asm volatile("rep stosl" : "+D"(p), "+c"(n) : "a"(c) : "memory");
-        return;
-    }
-#endif
-    if (n >= 4) {
-        using Quad = TColor __attribute__((vector_size(4 * sizeof(TColor))));
-        const Quad q = {c, c, c, c};
-        TColor* const last = p + n - 4;
-        for (; p < last; p += 4) std::memcpy(p, &q, sizeof q);
-        std::memcpy(last, &q, sizeof q);
-        return;
-    }
-    for (; n > 0; --n) *p++ = c;
 }
 
 // Clips a w x h block copy to both bitmaps; false when nothing is left.
@@ -239,6 +216,152 @@ void DrawLine(TBitmap* bmp, long long x0, long long y0, long long x1, long long 
     }
 }
 
+// A polygon's interior in fill and its outline in pen, on bmp; returns the
+// box its pixels lie in, clipped to bmp.
+TRect DrawPolygon(TBitmap* bmp, const TPoint* pts, int count, TColor fill, TColor pen) {
+    const int w = bmp->Width(), h = bmp->Height();
+
+    long long minX = pts[0].x, maxX = pts[0].x, minY = pts[0].y, maxY = pts[0].y;
+    for (int i = 1; i < count; ++i) {
+        minX = std::min<long long>(minX, pts[i].x);
+        maxX = std::max<long long>(maxX, pts[i].x);
+        minY = std::min<long long>(minY, pts[i].y);
+        maxY = std::max<long long>(maxY, pts[i].y);
+    }
+
+    // Interior: pixel (x, y) is inside when the point (x, y) is, by the
+    // alternate (even-odd) rule, counting left and top edges in and right and
+    // bottom edges out (pixels sit on whole coordinates, as the outline's do).
+    // An edge from ya to yb (ya < yb) crosses rows ya .. yb - 1; a span runs
+    // from the first pixel at or right of one crossing to the last left of
+    // the next.
+    struct Edge { long long xa, ya, dx, dy; };
+    constexpr int kSmall = 16;
+    Edge smallEdges[kSmall];
+    std::vector<Edge> bigEdges;
+    Edge* edges = smallEdges;
+    if (count > kSmall) {
+        bigEdges.resize(std::size_t(count));
+        edges = bigEdges.data();
+    }
+    int edgeCount = 0;
+    for (int i = 0; i < count; ++i) {
+        TPoint a = pts[i], b = pts[(i + 1) % count];
+        if (a.y == b.y) continue;
+        if (a.y > b.y) std::swap(a, b);
+        edges[edgeCount++] = Edge{a.x, a.y, (long long)b.x - a.x, (long long)b.y - a.y};
+    }
+    const long long rowFirst = std::max<long long>(0, minY), rowLast = std::min<long long>(h, maxY);
+    // Within +-2^24 a crossing's quotient, rounded once, cannot reach a whole
+    // number it does not equal (it is at least 1/dy from one), so the exact
+    // ceiling below gives the pixels the rounded one gives further out; it
+    // steps each edge by a whole quotient and a remainder instead of dividing.
+    constexpr long long kExact = 1LL << 24;
+    if (minX > -kExact && maxX < kExact && minY > -kExact && maxY < kExact) {
+        struct Step { long long q, r, dq, dr; };  // crossing = xa + q + r / dy, 0 <= r < dy
+        auto floorDiv = [](long long a, long long d) { return a / d - (a % d < 0 ? 1 : 0); };
+        Step smallSteps[kSmall];
+        long long smallCs[kSmall];
+        std::vector<Step> bigSteps;
+        std::vector<long long> bigCs;
+        Step* steps = smallSteps;
+        long long* cs = smallCs;
+        if (edgeCount > kSmall) {
+            bigSteps.resize(std::size_t(edgeCount));
+            bigCs.resize(std::size_t(edgeCount));
+            steps = bigSteps.data();
+            cs = bigCs.data();
+        }
+        for (int e = 0; e < edgeCount; ++e) {
+            const Edge& ed = edges[e];
+            const long long num = (std::max(rowFirst, ed.ya) - ed.ya) * ed.dx;
+            Step& st = steps[e];
+            st.q = floorDiv(num, ed.dy);
+            st.r = num - st.q * ed.dy;
+            st.dq = floorDiv(ed.dx, ed.dy);
+            st.dr = ed.dx - st.dq * ed.dy;
+        }
+        int smallActive[kSmall];
+        std::vector<int> bigActive;
+        int* active = smallActive;
+        if (edgeCount > kSmall) {
+            bigActive.resize(std::size_t(edgeCount));
+            active = bigActive.data();
+        }
+        // Between two corner heights the same edges cross every row.
+        for (long long y = rowFirst; y < rowLast;) {
+            long long until = rowLast;
+            int activeCount = 0;
+            for (int e = 0; e < edgeCount; ++e) {
+                const Edge& ed = edges[e];
+                if (y < ed.ya) {
+                    until = std::min(until, ed.ya);
+                } else if (y < ed.ya + ed.dy) {
+                    until = std::min(until, ed.ya + ed.dy);
+                    active[activeCount++] = e;
+                }
+            }
+            for (; y < until; ++y) {
+                int n = 0;
+                for (int a = 0; a < activeCount; ++a) {
+                    const Edge& ed = edges[active[a]];
+                    Step& st = steps[active[a]];
+                    const long long c = ed.xa + st.q + (st.r != 0);  // the crossing's ceiling
+                    int k = n++;
+                    while (k > 0 && cs[k - 1] > c) { cs[k] = cs[k - 1]; --k; }
+                    cs[k] = c;
+                    st.q += st.dq;
+                    st.r += st.dr;
+                    if (st.r >= ed.dy) { st.r -= ed.dy; ++st.q; }
+                }
+                TColor* row = bmp->ScanLine(int(y));
+                for (int k = 0; k + 1 < n; k += 2) {
+                    const long long left = std::clamp<long long>(cs[k], 0, w), right = std::clamp<long long>(cs[k + 1], 0, w);
+                    if (left < right) FillRow(row + left, std::size_t(right - left), fill);
+                }
+            }
+        }
+    } else {
+        double smallXs[kSmall];
+        std::vector<double> bigXs;
+        double* xs = smallXs;
+        if (edgeCount > kSmall) {
+            bigXs.resize(std::size_t(edgeCount));
+            xs = bigXs.data();
+        }
+        for (long long y = rowFirst; y < rowLast; ++y) {
+            int n = 0;
+            for (int e = 0; e < edgeCount; ++e) {
+                const Edge& ed = edges[e];
+                if (y < ed.ya || y >= ed.ya + ed.dy) continue;
+                // One rounding only (a product of whole numbers, then a quotient),
+                // so crossings on whole coordinates come out exact.
+                const double x = double(ed.xa) + double(y - ed.ya) * double(ed.dx) / double(ed.dy);
+                int k = n++;
+                while (k > 0 && xs[k - 1] > x) { xs[k] = xs[k - 1]; --k; }
+                xs[k] = x;
+            }
+            TColor* row = bmp->ScanLine(int(y));
+            for (int k = 0; k + 1 < n; k += 2) {
+                const double l = std::ceil(xs[k]), r = std::ceil(xs[k + 1]);
+                const int left = l < 0 ? 0 : (l > w ? w : int(l));
+                const int right = r < 0 ? 0 : (r > w ? w : int(r));
+                if (left < right) FillRow(row + left, std::size_t(right - left), fill);
+            }
+        }
+    }
+
+    // Outline: the closed figure's edges, each leaving out its end point,
+    // which the next edge starts from.
+    for (int i = 0; i < count; ++i) {
+        const TPoint a = pts[i], b = pts[(i + 1) % count];
+        DrawLine(bmp, a.x, a.y, b.x, b.y, pen);
+    }
+    return TRect{int(std::clamp<long long>(minX, 0, w)), int(std::clamp<long long>(minY, 0, h)),
+                 int(std::clamp<long long>(maxX + 1, 0, w)), int(std::clamp<long long>(maxY + 1, 0, h))};
+}
+
+
 }  // namespace
 
 TColor ColorToRGB(TColor c) {
@@ -318,151 +441,38 @@ void TCanvas::Polygon(const TPoint* pts, int count) {
     if (count < 0 || (count > 0 && !pts)) throw EGraphicError("Polygon: no corner points");
     if (count < 2) return;
     WillChange();
-    const int w = target_->Width(), h = target_->Height();
+    const TRect box = DrawPolygon(target_, pts, count, Plain(Brush.Color), Plain(Pen.Color));
+    if (sink_ && !box.Empty()) sink_->MarkDirty(box);
+}
 
-    long long minX = pts[0].x, maxX = pts[0].x, minY = pts[0].y, maxY = pts[0].y;
-    for (int i = 1; i < count; ++i) {
-        minX = std::min<long long>(minX, pts[i].x);
-        maxX = std::max<long long>(maxX, pts[i].x);
-        minY = std::min<long long>(minY, pts[i].y);
-        maxY = std::max<long long>(maxY, pts[i].y);
-    }
+void PolygonList::Add(const TPoint* pts, int count, TColor colour) {
+    if (count < 0 || (count > 0 && !pts)) throw EGraphicError("Polygon: no corner points");
+    if (count < 2) return;
+    figures_.push_back(Figure{points_.size(), count, colour});
+    points_.insert(points_.end(), pts, pts + count);
+}
 
-    // Interior: pixel (x, y) is inside when the point (x, y) is, by the
-    // alternate (even-odd) rule, counting left and top edges in and right and
-    // bottom edges out (pixels sit on whole coordinates, as the outline's do).
-    // An edge from ya to yb (ya < yb) crosses rows ya .. yb - 1; a span runs
-    // from the first pixel at or right of one crossing to the last left of
-    // the next.
-    struct Edge { long long xa, ya, dx, dy; };
-    constexpr int kSmall = 16;
-    Edge smallEdges[kSmall];
-    std::vector<Edge> bigEdges;
-    Edge* edges = smallEdges;
-    if (count > kSmall) {
-        bigEdges.resize(std::size_t(count));
-        edges = bigEdges.data();
-    }
-    int edgeCount = 0;
-    for (int i = 0; i < count; ++i) {
-        TPoint a = pts[i], b = pts[(i + 1) % count];
-        if (a.y == b.y) continue;
-        if (a.y > b.y) std::swap(a, b);
-        edges[edgeCount++] = Edge{a.x, a.y, (long long)b.x - a.x, (long long)b.y - a.y};
-    }
-    const TColor fill = Plain(Brush.Color);
-    const long long rowFirst = std::max<long long>(0, minY), rowLast = std::min<long long>(h, maxY);
-    // Within +-2^24 a crossing's quotient, rounded once, cannot reach a whole
-    // number it does not equal (it is at least 1/dy from one), so the exact
-    // ceiling below gives the pixels the rounded one gives further out; it
-    // steps each edge by a whole quotient and a remainder instead of dividing.
-    constexpr long long kExact = 1LL << 24;
-    if (minX > -kExact && maxX < kExact && minY > -kExact && maxY < kExact) {
-        struct Step { long long q, r, dq, dr; };  // crossing = xa + q + r / dy, 0 <= r < dy
-        auto floorDiv = [](long long a, long long d) { return a / d - (a % d < 0 ? 1 : 0); };
-        Step smallSteps[kSmall];
-        long long smallCs[kSmall];
-        std::vector<Step> bigSteps;
-        std::vector<long long> bigCs;
-        Step* steps = smallSteps;
-        long long* cs = smallCs;
-        if (edgeCount > kSmall) {
-            bigSteps.resize(std::size_t(edgeCount));
-            bigCs.resize(std::size_t(edgeCount));
-            steps = bigSteps.data();
-            cs = bigCs.data();
-        }
-        for (int e = 0; e < edgeCount; ++e) {
-            const Edge& ed = edges[e];
-            const long long num = (std::max(rowFirst, ed.ya) - ed.ya) * ed.dx;
-            Step& st = steps[e];
-            st.q = floorDiv(num, ed.dy);
-            st.r = num - st.q * ed.dy;
-            st.dq = floorDiv(ed.dx, ed.dy);
-            st.dr = ed.dx - st.dq * ed.dy;
-        }
-        int smallActive[kSmall];
-        std::vector<int> bigActive;
-        int* active = smallActive;
-        if (edgeCount > kSmall) {
-            bigActive.resize(std::size_t(edgeCount));
-            active = bigActive.data();
-        }
-        // Between two corner heights the same edges cross every row.
-        for (long long y = rowFirst; y < rowLast;) {
-            long long until = rowLast;
-            int activeCount = 0;
-            for (int e = 0; e < edgeCount; ++e) {
-                const Edge& ed = edges[e];
-                if (y < ed.ya) {
-                    until = std::min(until, ed.ya);
-                } else if (y < ed.ya + ed.dy) {
-                    until = std::min(until, ed.ya + ed.dy);
-                    active[activeCount++] = e;
-                }
-            }
-            for (; y < until; ++y) {
-                int n = 0;
-                for (int a = 0; a < activeCount; ++a) {
-                    const Edge& ed = edges[active[a]];
-                    Step& st = steps[active[a]];
-                    const long long c = ed.xa + st.q + (st.r != 0);  // the crossing's ceiling
-                    int k = n++;
-                    while (k > 0 && cs[k - 1] > c) { cs[k] = cs[k - 1]; --k; }
-                    cs[k] = c;
-                    st.q += st.dq;
-                    st.r += st.dr;
-                    if (st.r >= ed.dy) { st.r -= ed.dy; ++st.q; }
-                }
-                TColor* row = target_->ScanLine(int(y));
-                for (int k = 0; k + 1 < n; k += 2) {
-                    const long long left = std::clamp<long long>(cs[k], 0, w), right = std::clamp<long long>(cs[k + 1], 0, w);
-                    if (left < right) FillRow(row + left, std::size_t(right - left), fill);
-                }
-            }
-        }
-    } else {
-        double smallXs[kSmall];
-        std::vector<double> bigXs;
-        double* xs = smallXs;
-        if (edgeCount > kSmall) {
-            bigXs.resize(std::size_t(edgeCount));
-            xs = bigXs.data();
-        }
-        for (long long y = rowFirst; y < rowLast; ++y) {
-            int n = 0;
-            for (int e = 0; e < edgeCount; ++e) {
-                const Edge& ed = edges[e];
-                if (y < ed.ya || y >= ed.ya + ed.dy) continue;
-                // One rounding only (a product of whole numbers, then a quotient),
-                // so crossings on whole coordinates come out exact.
-                const double x = double(ed.xa) + double(y - ed.ya) * double(ed.dx) / double(ed.dy);
-                int k = n++;
-                while (k > 0 && xs[k - 1] > x) { xs[k] = xs[k - 1]; --k; }
-                xs[k] = x;
-            }
-            TColor* row = target_->ScanLine(int(y));
-            for (int k = 0; k + 1 < n; k += 2) {
-                const double l = std::ceil(xs[k]), r = std::ceil(xs[k + 1]);
-                const int left = l < 0 ? 0 : (l > w ? w : int(l));
-                const int right = r < 0 ? 0 : (r > w ? w : int(r));
-                if (left < right) FillRow(row + left, std::size_t(right - left), fill);
-            }
-        }
-    }
+void PolygonList::Clear() {
+    points_.clear();
+    figures_.clear();
+}
 
-    // Outline: the closed figure's edges, each leaving out its end point,
-    // which the next edge starts from.
-    const TColor pen = Plain(Pen.Color);
-    for (int i = 0; i < count; ++i) {
-        const TPoint a = pts[i], b = pts[(i + 1) % count];
-        DrawLine(target_, a.x, a.y, b.x, b.y, pen);
+// The figures' boxes go to the sink as the one box around them all: a
+// tunnel's bands together cover most of the canvas, and hundreds of large
+// boxes would each cost the sink its tiles.
+void TCanvas::Polygons(const PolygonList& list) {
+    if (list.Figures().empty()) return;
+    WillChange();
+    TRect all{};
+    for (const auto& f : list.Figures()) {
+        const TColor colour = Plain(f.colour);
+        const TRect box = DrawPolygon(target_, list.Points().data() + f.first, f.count, colour, colour);
+        if (box.Empty()) continue;
+        all = all.Empty() ? box
+                          : TRect{std::min(all.Left, box.Left), std::min(all.Top, box.Top), std::max(all.Right, box.Right),
+                                  std::max(all.Bottom, box.Bottom)};
     }
-    if (sink_) {
-        const TRect box{int(std::clamp<long long>(minX, 0, w)), int(std::clamp<long long>(minY, 0, h)),
-                        int(std::clamp<long long>(maxX + 1, 0, w)), int(std::clamp<long long>(maxY + 1, 0, h))};
-        if (!box.Empty()) sink_->MarkDirty(box);
-    }
+    if (sink_ && !all.Empty()) sink_->MarkDirty(all);
 }
 
 void TCanvas::MoveTo(int x, int y) { penPos_ = TPoint{x, y}; }

@@ -38,6 +38,27 @@ public:
     virtual void MarkPixels(const PixelSet* pixels, std::size_t count, int width, int height);
 };
 
+// Figures for TCanvas::Polygons, each with one colour for its interior and
+// its outline. The list keeps its memory from one frame to the next.
+class PolygonList {
+public:
+    struct Figure {
+        std::size_t first;  // its corners are points[first ..]
+        int count;
+        TColor colour;
+    };
+    // A figure of fewer than two corners draws nothing and is left out.
+    void Add(const TPoint* pts, int count, TColor colour);
+    template <std::size_t N> void Add(const TPoint (&pts)[N], TColor colour) { Add(pts, int(N), colour); }
+    void Clear();
+    const std::vector<TPoint>& Points() const { return points_; }
+    const std::vector<Figure>& Figures() const { return figures_; }
+
+private:
+    std::vector<TPoint> points_;
+    std::vector<Figure> figures_;
+};
+
 class TCanvas;
 
 // Told once, just before the next change to a canvas it watches, while the
@@ -69,6 +90,9 @@ public:
     // Interior in the brush colour, closed 1-pixel outline in the pen colour.
     void Polygon(const TPoint* pts, int count);
     template <std::size_t N> void Polygon(const TPoint (&pts)[N]) { Polygon(pts, int(N)); }
+    // The same pixels as Polygon for each figure in turn with pen and brush
+    // in its colour; Pen and Brush stay as they are.
+    void Polygons(const PolygonList& list);
     // A 1-pixel pen line that leaves out its end point.
     void MoveTo(int x, int y);
     void LineTo(int x, int y);

@@ -152,7 +152,7 @@ void DrawVortex(Renderer& render, const BackgroundStyle& style, const Background
 {
     VortexState& v = render.vortex;
     auto& [RingTemplate, RingPos, CircleTable, PrevRing, ShadeGrid, RingShade, VortexPhase, TargetRing, FlightSteps,
-           VortexStarted, SolidBandColour, SolidBandsDrawn] = v;
+           VortexStarted, SolidBandColour, SolidBandsDrawn, SolidBands] = v;
     Point3& ShipPos = render.trig.ShipPos;
     const ScreenPoint& ScreenCentre = render.trig.ScreenCentre;
     const TColor* BgColours = render.palette.BgColours;
@@ -233,21 +233,28 @@ void DrawSolidVortex(Renderer& render, const BackgroundStyle& style, const Backg
 
     // Bands between neighbouring rings, far to near, so near bands cover far ones.
     // Each band's colour comes from the shade field, no faster than is safe.
+    // The bands are drawn together, row by row: the near ones each cover
+    // hundreds of rows of the screen.
+    PolygonList& bands = vortex.SolidBands;
+    bands.Clear();
+    TColor shown = bg->Brush.Color;
     auto band = [&](const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c, const ScreenPoint& d, int p,
                     int r) {
-        TColor& shown = vortex.SolidBandColour[p][r];
+        TColor& colour = vortex.SolidBandColour[p][r];
         const TColor wanted = BgColours[RingShade[p][19 - r]];
-        shown = vortex.SolidBandsDrawn ? StepBandToward(shown, wanted) : wanted;
+        colour = vortex.SolidBandsDrawn ? StepBandToward(colour, wanted) : wanted;
         const TPoint pts[4] = {Point(a.x, a.y), Point(b.x, b.y), Point(c.x, c.y), Point(d.x, d.y)};
-        bg->Brush.Color = shown;
-        bg->Pen.Color = shown;
-        bg->Polygon(pts);
+        bands.Add(pts, colour);
+        shown = colour;
     };
     for (int r = 0; r <= 18; ++r) {
         for (int p = 0; p <= N - 2; ++p)
             band(PrevRing[r][p], PrevRing[r + 1][p], PrevRing[r + 1][p + 1], PrevRing[r][p + 1], p, r);
         band(PrevRing[r][N - 1], PrevRing[r + 1][N - 1], PrevRing[r + 1][0], PrevRing[r][0], N - 1, r);
     }
+    bg->Polygons(bands);
+    bg->Brush.Color = shown;  // as drawing the last band leaves them
+    bg->Pen.Color = shown;
     vortex.SolidBandsDrawn = true;
 
     // The frame image starts with the tunnel behind the ship.

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/graphics.h"
 #include "platform/types.h"
 #include "render3d/trig.h"
 
@@ -22,6 +23,7 @@ struct VortexState {
     bool VortexStarted = false;
     TColor SolidBandColour[60][20]{};  // each band of the Solid Vortex as last drawn
     bool SolidBandsDrawn = false;      // false until the rings' first frame
+    PolygonList SolidBands;            // a frame's bands, drawn together
 };
 
 struct Renderer;

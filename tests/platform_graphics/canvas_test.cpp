@@ -283,6 +283,59 @@ TEST(CanvasPolygon, FillIsTheEvenOddRuleForRandomFigures) {
     }
 }
 
+// Many figures drawn at once, row by row, leave every pixel as Polygon for
+// each in turn leaves it: figures that overlap, cross themselves, shrink to
+// a line or a point, run along a row or a column, reach past the canvas or
+// far off it, over a picture that shows what is left alone.
+TEST(CanvasPolygons, LeaveThePixelsOfEachPolygonInTurn) {
+    std::mt19937 random(20261221);
+    auto coord = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    struct Size {
+        int w, h;
+    } sizes[] = {{40, 30}, {1, 7}, {64, 3}, {97, 61}};
+    for (int batch = 0; batch < 400; ++batch) {
+        const Size size = sizes[batch % 4];
+        const int figures = coord(1, 40);
+        PolygonList list;
+        std::vector<std::vector<TPoint>> each;
+        std::vector<TColor> colours;
+        for (int f = 0; f < figures; ++f) {
+            const int shape = coord(0, 9);
+            std::vector<TPoint> pts;
+            const int count = shape == 0 ? 2 : coord(3, 6);
+            const int cx = coord(-10, size.w + 10), cy = coord(-10, size.h + 10), reach = coord(0, 3) == 0 ? 60 : 12;
+            for (int i = 0; i < count; ++i) {
+                TPoint p{cx + coord(-reach, reach), cy + coord(-reach, reach)};
+                if (shape == 1) p.y = cy;                 // along a row
+                if (shape == 2) p.x = cx;                 // along a column
+                if (shape == 3 && i > 0) p = pts[0];      // a point
+                if (shape == 4 && i == 2) p = pts[1];     // a corner twice
+                pts.push_back(p);
+            }
+            if (batch % 50 == 7 && f == 0) pts[0] = TPoint{coord(-3000000, 3000000), coord(-2000000, 2000000)};
+            const TColor colour = TColor(coord(0, 0xFFFFFF)) | (f % 7 == 3 ? clSystemFlag | 15 : 0);
+            list.Add(pts.data(), int(pts.size()), colour);
+            each.push_back(pts);
+            colours.push_back(colour);
+        }
+        TBitmap got(size.w, size.h), want(size.w, size.h);
+        for (int y = 0; y < size.h; ++y)
+            for (int x = 0; x < size.w; ++x) got.ScanLine(y)[x] = want.ScanLine(y)[x] = TColor(x * 131 + y * 7919);
+        got.Canvas()->Pen.Color = RGB(0, 255, 0);
+        got.Canvas()->Brush.Color = RGB(255, 0, 255);
+        got.Canvas()->Polygons(list);
+        EXPECT_EQ(got.Canvas()->Pen.Color, RGB(0, 255, 0));
+        EXPECT_EQ(got.Canvas()->Brush.Color, RGB(255, 0, 255));
+        for (std::size_t f = 0; f < each.size(); ++f) {
+            want.Canvas()->Pen.Color = want.Canvas()->Brush.Color = colours[f];
+            want.Canvas()->Polygon(each[f].data(), int(each[f].size()));
+        }
+        for (int y = 0; y < size.h; ++y)
+            for (int x = 0; x < size.w; ++x)
+                ASSERT_EQ(got.ScanLine(y)[x], want.ScanLine(y)[x]) << "batch " << batch << " at " << x << "," << y;
+    }
+}
+
 // Every pixel an operation changes must lie in a rectangle it reported.
 class RecordingSink : public DirtySink {
 public:
@@ -304,6 +357,13 @@ TEST(CanvasDirtySink, ReportsEveryChangedPixelInsideTheCanvas) {
         {"Polygon", [](TCanvas* c, TBitmap*) {
              const TPoint q[] = {{2, -3}, {14, 5}, {9, 13}, {-4, 6}};
              c->Polygon(q);
+         }},
+        {"Polygons", [](TCanvas* c, TBitmap*) {
+             const TPoint q[] = {{2, -3}, {14, 5}, {9, 13}, {-4, 6}}, r[] = {{5, 1}, {7, 8}, {3, 9}};
+             PolygonList list;
+             list.Add(q, clRed);
+             list.Add(r, clBlue);
+             c->Polygons(list);
          }},
         {"LineTo", [](TCanvas* c, TBitmap*) { c->MoveTo(11, 1); c->LineTo(-3, 9); }},
         {"CopyRect", [](TCanvas* c, TBitmap* o) { c->CopyRect(Rect(6, 6, 20, 20), o->Canvas(), Rect(-2, 0, 12, 14)); }},
@@ -417,6 +477,12 @@ TEST(CanvasChangeWatch, TellsOnceBeforeAnyChange) {
         {"Polygon", [](TCanvas* c, TBitmap*) {
              const TPoint q[] = {{2, -3}, {14, 5}, {9, 13}, {-4, 6}};
              c->Polygon(q);
+         }, true},
+        {"Polygons", [](TCanvas* c, TBitmap*) {
+             const TPoint q[] = {{2, -3}, {14, 5}, {9, 13}, {-4, 6}};
+             PolygonList list;
+             list.Add(q, clRed);
+             c->Polygons(list);
          }, true},
         {"LineTo", [](TCanvas* c, TBitmap*) { c->MoveTo(11, 1); c->LineTo(-3, 9); }, true},
         {"CopyRect", [](TCanvas* c, TBitmap* o) { c->CopyRect(Rect(0, 0, 12, 10), o->Canvas(), Rect(0, 0, 12, 10)); }, true},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -173,6 +174,62 @@ TEST_F(Vortex, SolidVortexBandsChangeLuminanceNoFasterThanIsSafe)
     eachBand([](TColor c) { EXPECT_EQ(c, RGB(255, 0, 0)); });
     frameIn(RGB(0, 149, 0));
     eachBand([](TColor c) { EXPECT_EQ(c, RGB(0, 149, 0)); });
+}
+
+// The tunnel's bands, drawn together, leave the picture that drawing them
+// one Polygon at a time, far to near, leaves: a seeded run of many frames
+// for each case, compared pixel by pixel after every frame. The centre of
+// the tunnel sits on the screen, near its edges and off it; the picture
+// is the screen's size, narrower or wider.
+TEST_F(Vortex, SolidVortexBandsTogetherAreTheBandsOneByOne)
+{
+    struct Case {
+        int points;
+        bool scattered;
+        ScreenPoint centre;
+        int w, h;
+    } cases[] = {
+        {30, false, {W / 2, H / 2}, W, H},  {30, true, {W / 2, H / 2}, W, H}, {6, true, {W / 2, H / 2}, W, H},
+        {60, true, {W / 2, H / 2}, W, H},   {17, true, {-700, 250}, W, H},    {23, true, {400, 2900}, W, H},
+        {30, true, {960, 540}, 1920, 1080}, {41, true, {W / 2, H / 2}, 97, 3000},
+    };
+    for (const Case& c : cases) {
+        Start(3, c.points);
+        ConfigFrm->Scattered->Checked = c.scattered;
+        PlaceFrame(100, 100, 150, 180);
+        ScreenCentre = c.centre;
+        TBitmap* bg = Form1->BG->Picture();
+        bg->SetSize(c.w, c.h);
+        TBitmap oneByOne(c.w, c.h);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) bg->ScanLine(y)[x] = oneByOne.ScanLine(y)[x] = TColor(x * 977 + y * 31);
+        const int N = ConfigFrm->Values.LoadedVortexSize;
+        for (int frame = 0; frame < 120; ++frame) {
+            DrawVortex(100, 100, 150, 180);
+            TCanvas* old = oneByOne.Canvas();
+            const int sw = Target().ScreenWidth, sh = Target().ScreenHeight;
+            old->Brush.Color = clWhite;
+            old->FillRect(Rect(sw / 2 - 50, sh / 2 - 50, sw / 2 + 50, sh / 2 + 50));
+            for (int r = 0; r <= 18; ++r)
+                for (int p = 0; p < N; ++p) {
+                    const int q = (p + 1) % N;
+                    const TPoint pts[4] = {Point(PrevRing[r][p].x, PrevRing[r][p].y),
+                                           Point(PrevRing[r + 1][p].x, PrevRing[r + 1][p].y),
+                                           Point(PrevRing[r + 1][q].x, PrevRing[r + 1][q].y),
+                                           Point(PrevRing[r][q].x, PrevRing[r][q].y)};
+                    old->Brush.Color = old->Pen.Color = SolidBandColour[p][r];
+                    old->Polygon(pts);
+                }
+            EXPECT_EQ(Form1->BG->Canvas()->Brush.Color, old->Brush.Color);
+            EXPECT_EQ(Form1->BG->Canvas()->Pen.Color, old->Pen.Color);
+            for (int y = 0; y < c.h; ++y) {
+                const TColor *got = bg->ScanLine(y), *want = oneByOne.ScanLine(y);
+                const int x = int(std::mismatch(got, got + c.w, want).first - got);
+                ASSERT_EQ(x, c.w) << c.points << " points, " << c.w << "x" << c.h << ", frame " << frame
+                                  << ": the rows differ from " << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST_F(Vortex, OnlyTheSolidVortexJitters)
