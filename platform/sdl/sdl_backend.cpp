@@ -180,6 +180,7 @@ public:
         WindowPixels target;
         SDL_Surface* surface = nullptr;
         if (shm_) {
+            shm_->WaitUntilRead();  // the last frame went out without waiting for the server
             target = WindowPixels{shm_->Pixels(), shm_->Pitch(), shm_->Width(), shm_->Height(), shm_->RedHigh()};
         } else {
             surface = SDL_GetWindowSurface(window_);
@@ -515,8 +516,7 @@ private:
         if (whole) {
             Clear(target);
             const TRect all = Rect(0, 0, bmp->Width(), bmp->Height());
-            if (bmp->Width() >= target.w && bmp->Height() >= target.h && CopyAndPut(bmp, target, all)) shm_->Sync();
-            else {
+            if (bmp->Width() < target.w || bmp->Height() < target.h || !CopyAndPut(bmp, target, all)) {
                 Copy(bmp, target, all);
                 SendWhole();
             }
@@ -525,24 +525,22 @@ private:
         }
         sendRects_.clear();
         long long sent = 0;
-        bool put = false;
         for (const TRect& r : rects) {
             TRect clipped = Rect(std::max(r.Left, 0), std::max(r.Top, 0), std::min({r.Right, bmp->Width(), target.w}),
                                  std::min({r.Bottom, bmp->Height(), target.h}));
             if (clipped.Empty()) continue;
-            if (CopyAndPut(bmp, target, clipped)) put = true;
-            else sendRects_.push_back(SDL_Rect{clipped.Left, clipped.Top, clipped.Width(), clipped.Height()});
+            if (!CopyAndPut(bmp, target, clipped))
+                sendRects_.push_back(SDL_Rect{clipped.Left, clipped.Top, clipped.Width(), clipped.Height()});
             sent += (long long)clipped.Width() * clipped.Height();
         }
         if (!sendRects_.empty()) SendRects();
-        else if (put) shm_->Sync();
         CountPresented(rects, sent);
     }
 
     // A large rectangle goes to the server a slab of rows at a time, each as
     // soon as it is copied, so that the server reads one slab while the next
     // is written: at 3840x2160 a whole screen takes the server about as long
-    // to read as us to write. True when it went out so; a Sync is then due.
+    // to read as us to write. True when it went out so.
     static constexpr int kSlabPixels = 1 << 18;  // a megabyte
     static constexpr int kServerEnlargesOverDesktopFrom = 4;  // pixel scale
     bool CopyAndPut(const TBitmap* bmp, const WindowPixels& target, const TRect& r) {
@@ -624,17 +622,14 @@ private:
         presented_.Narrow(*bmp, rects, DirtyRegion::kJoinScreenPixels / (s * s), changed_);
         sendRects_.clear();
         long long sent = 0;
-        bool put = false;
         for (const TRect& r : changed_) {
             TRect clipped = Rect(r.Left, r.Top, std::min(r.Right, w), std::min(r.Bottom, h));
             if (clipped.Empty()) continue;
-            if (EnlargeAndPut(*bmp, clipped, s, sharp, target)) put = true;
-            else sendRects_.push_back(
+            if (!EnlargeAndPut(*bmp, clipped, s, sharp, target)) sendRects_.push_back(
                 SDL_Rect{clipped.Left * s, clipped.Top * s, clipped.Width() * s, clipped.Height() * s});
             sent += (long long)clipped.Width() * clipped.Height();
         }
         if (!sendRects_.empty()) SendRects();
-        else if (put) shm_->Sync();
         CountPresented(rects, sent);
     }
 
@@ -711,9 +706,7 @@ private:
         const std::size_t sharpCount = shmRects_.size();
         shmRects_.clear();
         for (const TRect& r : drawnRects_) shmRects_.push_back(x11::ShmOutput::Rect{r.Left, r.Top, r.Width(), r.Height()});
-        // One wait for both: they go over the same connection.
         if (!shmRects_.empty()) shmScaled_->Send(shmRects_.data(), int(shmRects_.size()));
-        else if (sharpCount) shm_->Sync();
         sendRects_.clear();
         if (TraceFileOpen()) count_.rects += (long long)(sharpCount + shmRects_.size());
         CountPresented(rects, sent);
