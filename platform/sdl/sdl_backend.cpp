@@ -173,6 +173,14 @@ public:
     }
 
     void Present(TForm* top, const std::vector<TRect>& rects, bool whole) override {
+        PresentFrame(top, rects, whole);
+        // A small frame is waited for; a large one is read while the next
+        // is drawn.
+        if (shm_) shm_->Finish();
+        if (shmScaled_) shmScaled_->Finish();
+    }
+
+    void PresentFrame(TForm* top, const std::vector<TRect>& rects, bool whole) {
         if (!top || !IsScreenForm(top)) {
             // The framework's window is not ours to hide: it keeps the last frame.
             if (window_ && shown_ && !hackWindow_) {

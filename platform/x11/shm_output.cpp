@@ -13,6 +13,23 @@
 
 namespace platform::x11 {
 
+namespace {
+
+// What the server may still be reading of an image. A frame of fewer window
+// pixels than this is waited for as it goes out (the wait is short, and an
+// event would wake the loop for nothing); a larger one is not, so that the
+// server copies it while the next frame is drawn.
+constexpr long long kOverlapPixels = 1 << 18;
+
+struct Pending {
+    unsigned long last = 0;  // the request number of the last put
+    bool unread = false;     // the server may still read it
+    bool signalled = false;  // the last put asked for an event when done
+    long long pixels = 0;    // window pixels put in this frame
+};
+
+}  // namespace
+
 struct ShmOutput::Handles {
     Display* display = nullptr;
     Window window = 0;
@@ -25,10 +42,7 @@ struct ShmOutput::Handles {
     std::vector<std::uint32_t> frame;
     bool deepRedHigh = true;  // the image's red is in its high bits
     bool clipped = false;  // the GC holds a clip list
-    // The request number of the last put from shared memory, while the
-    // server may still read it.
-    unsigned long lastPut = 0;
-    bool unread = false;
+    Pending pending;  // of the puts from shared memory
     std::vector<XRectangle> clip;
 };
 
@@ -97,6 +111,32 @@ void WaitForRequest(Display* display, unsigned long request) {
     const auto handled = [&] { return long(LastKnownRequestProcessed(display) - request) >= 0; };
     if (!handled()) XEventsQueued(display, QueuedAfterReading);
     if (!handled()) XSync(display, False);
+}
+
+// Before the image is written again.
+void WaitUntilRead(Display* display, Pending& p) {
+    if (p.unread) WaitForRequest(display, p.last);
+    p = Pending{};
+}
+
+// At the end of a frame: a small one is waited for now.
+void FinishFrame(Display* display, Pending& p) {
+    if (p.unread && !p.signalled) {
+        // One round trip serves every image on the connection.
+        if (LastKnownRequestProcessed(display) + 1 != NextRequest(display)) XSync(display, False);
+        p.unread = false;
+    }
+    p.pixels = 0;
+}
+
+// The next put, of pixels window pixels, into p; true when it is to ask
+// for an event when done.
+bool NextPut(Display* display, Pending& p, long long pixels) {
+    p.pixels += pixels;
+    p.last = NextRequest(display);
+    p.unread = true;
+    p.signalled = p.pixels >= kOverlapPixels;
+    return p.signalled;
 }
 
 }  // namespace
@@ -206,11 +246,11 @@ void ShmOutput::SendAll() {
     Send(&all, 1);
 }
 
+void ShmOutput::Finish() { FinishFrame(x_->display, x_->pending); }
+
 void ShmOutput::WaitUntilRead() {
     Handles& x = *x_;
-    if (!x.unread) return;
-    WaitForRequest(x.display, x.lastPut);  // each put asks for an event
-    x.unread = false;
+    platform::x11::WaitUntilRead(x.display, x.pending);
 }
 
 void ShmOutput::Put(const Rect* rects, int count) {
@@ -233,15 +273,15 @@ void ShmOutput::Put(const Rect* rects, int count) {
             x.clipped = false;
         }
         if (x.attached) {
-            x.lastPut = NextRequest(x.display);
-            x.unread = true;
+            const bool signal = NextPut(x.display, x.pending, (long long)box.w * box.h);
             XShmPutImage(x.display, x.window, x.gc, x.image, box.x, box.y, box.x, box.y, unsigned(box.w),
-                         unsigned(box.h), True);
+                         unsigned(box.h), signal);
         } else
             XPutImage(x.display, x.window, x.gc, x.image, box.x, box.y, box.x, box.y, unsigned(box.w),
                       unsigned(box.h));
     }
-    XFlush(x.display);
+    // A small frame goes out with the wait that ends it, in one write.
+    if (!x.attached || x.pending.signalled) XFlush(x.display);
 }
 
 struct ShmScaledOutput::Handles {
@@ -255,8 +295,7 @@ struct ShmScaledOutput::Handles {
     Pixmap mark = 0;
     GC markGc = nullptr;
     XImage* markImage = nullptr;
-    unsigned long lastSend = 0;
-    bool unread = false;
+    Pending pending;
     std::vector<XRectangle> clip;
 };
 
@@ -360,29 +399,35 @@ void ShmScaledOutput::SendAll() {
 void ShmScaledOutput::Send(const Rect* rects, int count) {
     Handles& x = *x_;
     const int s = scale_;
+    long long pixels = 0;  // in the window
     for (int start = 0; start < count;) {
         const Rect box = NextClipList(rects, count, start, width_, height_, s, x.clip);
         if (x.clip.empty()) continue;
+        for (const XRectangle& r : x.clip) pixels += (long long)r.width * r.height;
         // Their bounding box in one request, clipped to them.
         XRenderSetPictureClipRectangles(x.display, x.window, 0, 0, x.clip.data(), int(x.clip.size()));
         XRenderComposite(x.display, PictOpSrc, x.source, None, x.window, box.x * s, box.y * s, 0, 0, box.x * s,
                          box.y * s, unsigned(box.w * s), unsigned(box.h * s));
     }
-    if (!x.markImage || !x.markGc || !x.mark) {
-        XSync(x.display, False);
-        return;
+    if (!pixels) return;
+    Pending& p = x.pending;
+    p.pixels += pixels;
+    p.unread = true;
+    p.signalled = p.pixels >= kOverlapPixels && x.markImage && x.markGc && x.mark;
+    if (p.signalled) {
+        p.last = NextRequest(x.display);
+        XShmPutImage(x.display, x.mark, x.markGc, x.markImage, 0, 0, 0, 0, 1, 1, True);
+        XFlush(x.display);
+    } else {
+        p.last = NextRequest(x.display) - 1;  // the composite, sent with the wait at the frame's end
     }
-    x.lastSend = NextRequest(x.display);
-    x.unread = true;
-    XShmPutImage(x.display, x.mark, x.markGc, x.markImage, 0, 0, 0, 0, 1, 1, True);
-    XFlush(x.display);
 }
+
+void ShmScaledOutput::Finish() { FinishFrame(x_->display, x_->pending); }
 
 void ShmScaledOutput::WaitUntilRead() {
     Handles& x = *x_;
-    if (!x.unread) return;
-    WaitForRequest(x.display, x.lastSend);
-    x.unread = false;
+    platform::x11::WaitUntilRead(x.display, x.pending);
 }
 
 }  // namespace platform::x11

@@ -37,14 +37,17 @@ public:
     bool Shared() const;
 
     // Puts these rectangles of the image on the window (clipped to it). It
-    // returns at once: the server reads them while we go on, and says when
-    // it has (an event after each put). Parts of the image not put since
-    // WaitUntilRead may be written meanwhile, as in a frame that goes out a
-    // slab at a time; a new frame waits first. (On a deep window the put
+    // returns at once: the server reads them while we go on. Parts of the
+    // image not put since WaitUntilRead may be written meanwhile, as in a
+    // frame that goes out a slab at a time. (On a deep window the put
     // rectangles are widened into the image as they go.)
     void Send(const Rect* rects, int count) { Put(rects, count); }
     void SendAll();
     void Put(const Rect* rects, int count);
+    // A frame is complete. A small one is waited for here; a large one is
+    // not: the server says when it has read it (an event), and copies it
+    // while the next frame is drawn.
+    void Finish();
     // Returns once the server has read all that was put: the image is ours
     // to write again. Mostly the server has long said so, and nothing waits.
     void WaitUntilRead();
@@ -83,10 +86,11 @@ public:
     bool RedHigh() const { return redHigh_; }
 
     // Puts these rectangles of the image (in its own pixels) on the window,
-    // enlarged. As ShmOutput's, it returns at once; WaitUntilRead before
-    // the image is written again.
+    // enlarged. As ShmOutput's: it returns at once, Finish ends a frame,
+    // and WaitUntilRead comes before the image is written again.
     void Send(const Rect* rects, int count);
     void SendAll();
+    void Finish();
     void WaitUntilRead();
 
 private:
