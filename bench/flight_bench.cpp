@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -69,7 +70,38 @@ void BM_FlightFrame(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 
+// The point flights as a user sees them (the automatic scale: 960 x 540 drawn
+// for 1920 x 1080), each frame started with every cache emptied, as a frame
+// finds them on a shared machine after the 15.6 ms between two ticks: the
+// frame and the taking of its changed rectangles, as a real display takes
+// them. The time shown is that of the frames alone.
+void BM_FlightFrameCold(benchmark::State& state) {
+    headless::Start(960, 540, 3);
+    RoomPictures();
+    Application->CreateForm(Form2);
+    Application->CreateForm(ConfigFrm);
+    Application->CreateForm(Form1);
+    ConfigFrm->MusicBox->Checked = false;
+    ConfigFrm->Type1->ItemIndex = int(state.range(0));
+    StartFlight();
+    long long rects = 0;
+    for (auto _ : state) {
+        if (!Form1->Visible()) StartFlight();
+        benchflight::EmptyCaches();
+        const auto start = std::chrono::steady_clock::now();
+        Form1->Timer1Timer();
+        rects += (long long)Form1->TakeDirtyRects().size();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["rects"] = double(rects) / double(state.iterations());
+    state.SetLabel(ConfigFrm->Type1->Items[std::size_t(state.range(0))] + " 960x540");
+    Application->Reset();
+    StopPlatform();
+}
+
 }  // namespace
+
+BENCHMARK(BM_FlightFrameCold)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
 // A fixed run of frames, so that every run times the same frames of the
 // flight (their cost differs from phase to phase).

@@ -2,7 +2,10 @@
 // loads, and starting the flight straight away.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/resources.h"
 #include "scenes/flight_form.h"
@@ -30,6 +33,16 @@ inline void StartFlight() {
     }
     Form1->Show();
     Form1->Timer1->Enabled = true;
+}
+
+// Writes and reads a buffer larger than every cache, so that what a frame
+// touches next comes from memory, as on a shared machine between two ticks.
+inline void EmptyCaches() {
+    static std::vector<unsigned char> junk(std::size_t(64) << 20);
+    static unsigned char round = 0;
+    std::memset(junk.data(), ++round, junk.size());
+    volatile unsigned char sink = 0;
+    for (std::size_t i = 0; i < junk.size(); i += 64) sink = sink + junk[i];
 }
 
 }  // namespace benchflight

@@ -249,8 +249,10 @@ BENCHMARK(BM_PresentDesktop)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Ite
 // those its canvases report and those that go out once compared with what
 // was presented (per frame, in logical pixels of a 960x540 form, the
 // automatic scale of 1080p and 4K), and what the comparing costs (the time
-// shown). Headless: the same frames every run.
-void BM_NarrowFlight(benchmark::State& state) {
+// shown). Headless: the same frames every run. Cold: each frame's compare
+// starts with every cache emptied, as a frame on a shared machine finds them
+// after the 15.6 ms between two ticks.
+void NarrowFlight(benchmark::State& state, bool cold) {
     headless::Start(960, 540, 3);
     RoomPictures();
     Application->CreateForm(Form2);
@@ -263,7 +265,7 @@ void BM_NarrowFlight(benchmark::State& state) {
     platform::PresentedCopy copy;
     std::vector<TRect> out;
     TBitmap before;
-    long long changed = 0, reported = 0, sent = 0, rectsIn = 0, rectsOut = 0;
+    long long changed = 0, reported = 0, sent = 0, rectsIn = 0, rectsOut = 0, rowsIn = 0;
     for (auto _ : state) {
         if (!Form1->Visible()) StartFlight();
         const TBitmap& form = *Form1->Surface();
@@ -273,6 +275,7 @@ void BM_NarrowFlight(benchmark::State& state) {
         }
         Form1->Timer1Timer();
         std::vector<TRect> rects = Form1->TakeDirtyRects();
+        if (cold) benchflight::EmptyCaches();
         const auto start = std::chrono::steady_clock::now();
         copy.Narrow(form, rects, platform::DirtyRegion::kJoinScreenPixels / (s * s), out);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -284,6 +287,7 @@ void BM_NarrowFlight(benchmark::State& state) {
             std::memcpy(b, a, std::size_t(form.Width()) * sizeof(TColor));
         }
         for (const TRect& r : rects) reported += (long long)r.Width() * r.Height();
+        for (const TRect& r : rects) rowsIn += r.Height();
         for (const TRect& r : out) sent += (long long)r.Width() * r.Height();
         rectsIn += (long long)rects.size();
         rectsOut += (long long)out.size();
@@ -294,11 +298,15 @@ void BM_NarrowFlight(benchmark::State& state) {
     state.counters["sent"] = double(sent) / n;
     state.counters["rects_in"] = double(rectsIn) / n;
     state.counters["rects_out"] = double(rectsOut) / n;
+    state.counters["rows_in"] = double(rowsIn) / n;
     state.SetLabel(ConfigFrm->Type1->Items[std::size_t(state.range(0))]);
     Application->Reset();
     StopPlatform();
 }
+void BM_NarrowFlight(benchmark::State& state) { NarrowFlight(state, false); }
+void BM_NarrowFlightCold(benchmark::State& state) { NarrowFlight(state, true); }
 BENCHMARK(BM_NarrowFlight)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);
+BENCHMARK(BM_NarrowFlightCold)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
 // The merging alone, without a display.
 void BM_DirtyRegionScatteredPixels(benchmark::State& state) {

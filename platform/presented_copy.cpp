@@ -9,6 +9,98 @@ namespace {
 
 long long Area(const TRect& r) { return (long long)(r.Right - r.Left) * (r.Bottom - r.Top); }
 
+// Walks the rows of the rectangles (clipped to a w x h picture) some rows
+// ahead of the compare and fetches their ends in both pictures: after the
+// 15.6 ms between two frames the caches hold little of either, and a row
+// read only when its turn comes would wait for memory on its own.
+class RowsAhead {
+public:
+    static constexpr int kRows = 16;
+    static constexpr std::size_t kLines = 8;
+    RowsAhead(const std::vector<TRect>& rects, int w, int h, const TBitmap& form, const std::uint32_t* shown,
+              std::size_t shownPitch)
+        : rects_(rects), w_(w), h_(h), form_(form), shown_(shown), pitch_(shownPitch) {
+        NextRect();
+        for (int i = 0; i < kRows; ++i) Step();
+    }
+    void Step() {
+        if (at_ >= rects_.size()) return;
+        const std::size_t n = std::size_t(right_ - left_) * sizeof(TColor);
+        const char* a = reinterpret_cast<const char*>(form_.ScanLine(y_) + left_);
+        const char* b = reinterpret_cast<const char*>(shown_ + std::size_t(y_) * pitch_ + left_);
+        // Every line of a short row; of a long one its first lines, which
+        // start the processor's own fetching ahead, and its last.
+        const std::size_t most = std::min<std::size_t>(n, kLines * 64);
+        for (std::size_t i = 0; i < most; i += 64) {
+            __builtin_prefetch(a + i);
+            __builtin_prefetch(b + i);
+        }
+        __builtin_prefetch(a + n - 1);
+        __builtin_prefetch(b + n - 1);
+        if (++y_ >= bottom_) {
+            ++at_;
+            NextRect();
+        }
+    }
+
+private:
+    void NextRect() {
+        for (; at_ < rects_.size(); ++at_) {
+            const TRect& r = rects_[at_];
+            left_ = std::max(r.Left, 0);
+            right_ = std::min(r.Right, w_);
+            y_ = std::max(r.Top, 0);
+            bottom_ = std::min(r.Bottom, h_);
+            if (left_ < right_ && y_ < bottom_) return;
+        }
+    }
+    const std::vector<TRect>& rects_;
+    const int w_, h_;
+    const TBitmap& form_;
+    const std::uint32_t* shown_;
+    const std::size_t pitch_;
+    std::size_t at_ = 0;
+    int left_ = 0, right_ = 0, y_ = 0, bottom_ = 0;
+};
+
+// The rows of the rectangles (clipped to w x h) that changed, as spans from
+// each row's first to its last changed pixel, joined as Narrow says. The
+// changed span of one row comes from span(y, left, width, l, e): false when
+// the row kept its pixels, else [l, e) of [0, width), which span has made
+// presented.
+template <class Span>
+void ChangedSpans(const TBitmap& form, const std::vector<TRect>& rects, int w, int h, const std::uint32_t* shown,
+                  std::size_t shownPitch, long long joinPixels, std::vector<TRect>& out, Span span) {
+    RowsAhead ahead(rects, w, h, form, shown, shownPitch);
+    for (const TRect& given : rects) {
+        const TRect r = Rect(std::max(given.Left, 0), std::max(given.Top, 0), std::min(given.Right, w),
+                             std::min(given.Bottom, h));
+        if (r.Empty()) continue;
+        TRect open{};  // the rows joined so far; empty: none
+        for (int y = r.Top; y < r.Bottom; ++y) {
+            ahead.Step();
+            int l = 0, e = 0;
+            if (!span(y, r.Left, r.Width(), l, e)) continue;
+            const TRect row = Rect(r.Left + l, y, r.Left + e, y + 1);
+            if (!open.Empty() && open.Bottom == y) {
+                const TRect both = Rect(std::min(open.Left, row.Left), open.Top, std::max(open.Right, row.Right), y + 1);
+                if (Area(both) - Area(open) - Area(row) <= joinPixels) {
+                    open = both;
+                    continue;
+                }
+            }
+            if (!open.Empty()) out.push_back(open);
+            open = row;
+        }
+        if (!open.Empty()) out.push_back(open);
+    }
+}
+
+// The form's pixel as the screen's image holds it.
+inline std::uint32_t OnScreen(TColor c, bool swap) {
+    return swap ? 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF) : c;
+}
+
 }  // namespace
 
 void PresentedCopy::TakeAll(const TBitmap& form) {
@@ -31,44 +123,83 @@ bool PresentedCopy::Holds(const TBitmap& form) const {
 void PresentedCopy::Narrow(const TBitmap& form, const std::vector<TRect>& rects, long long joinPixels,
                            std::vector<TRect>& out) {
     out.clear();
-    const bool held = Holds(form);
-    if (!held) TakeAll(form);
-    for (const TRect& given : rects) {
-        const TRect r = Rect(std::max(given.Left, 0), std::max(given.Top, 0), std::min(given.Right, width_),
-                             std::min(given.Bottom, height_));
-        if (r.Empty()) continue;
-        if (!held) {
-            out.push_back(r);
-            continue;
+    if (!Holds(form)) {
+        TakeAll(form);
+        for (const TRect& given : rects) {
+            const TRect r = Rect(std::max(given.Left, 0), std::max(given.Top, 0), std::min(given.Right, width_),
+                                 std::min(given.Bottom, height_));
+            if (!r.Empty()) out.push_back(r);
         }
-        const int w = r.Width();
-        TRect open{};  // the rows joined so far; empty: none
-        for (int y = r.Top; y < r.Bottom; ++y) {
-            const TColor* now = form.ScanLine(y) + r.Left;
-            TColor* shown = pixels_.data() + std::size_t(y) * width_ + r.Left;
-            if (std::memcmp(now, shown, std::size_t(w) * sizeof(TColor)) == 0) continue;
-            // The ends that are equal, a block at a time, then pixel by pixel.
-            constexpr int kBlock = 16;
-            constexpr std::size_t kBlockBytes = kBlock * sizeof(TColor);
-            int l = 0, e = w;
-            while (l + kBlock <= w && std::memcmp(now + l, shown + l, kBlockBytes) == 0) l += kBlock;
-            while (now[l] == shown[l]) ++l;
-            while (e - kBlock > l && std::memcmp(now + e - kBlock, shown + e - kBlock, kBlockBytes) == 0) e -= kBlock;
-            while (now[e - 1] == shown[e - 1]) --e;
-            std::memcpy(shown + l, now + l, std::size_t(e - l) * sizeof(TColor));
-            const TRect span = Rect(r.Left + l, y, r.Left + e, y + 1);
-            if (!open.Empty() && open.Bottom == y) {
-                const TRect both = Rect(std::min(open.Left, span.Left), open.Top, std::max(open.Right, span.Right), y + 1);
-                if (Area(both) - Area(open) - Area(span) <= joinPixels) {
-                    open = both;
-                    continue;
-                }
-            }
-            if (!open.Empty()) out.push_back(open);
-            open = span;
-        }
-        if (!open.Empty()) out.push_back(open);
+        return;
     }
+    TColor* const copy = pixels_.data();
+    const std::size_t pitch = std::size_t(width_);
+    ChangedSpans(form, rects, width_, height_, copy, pitch, joinPixels, out,
+                 [&](int y, int left, int w, int& l, int& e) {
+                     const TColor* now = form.ScanLine(y) + left;
+                     TColor* shown = copy + std::size_t(y) * pitch + left;
+                     if (std::memcmp(now, shown, std::size_t(w) * sizeof(TColor)) == 0) return false;
+                     // The ends that are equal, a block at a time, then pixel by pixel.
+                     constexpr int kBlock = 16;
+                     constexpr std::size_t kBlockBytes = kBlock * sizeof(TColor);
+                     l = 0;
+                     e = w;
+                     while (l + kBlock <= w && std::memcmp(now + l, shown + l, kBlockBytes) == 0) l += kBlock;
+                     while (now[l] == shown[l]) ++l;
+                     while (e - kBlock > l && std::memcmp(now + e - kBlock, shown + e - kBlock, kBlockBytes) == 0)
+                         e -= kBlock;
+                     while (now[e - 1] == shown[e - 1]) --e;
+                     std::memcpy(shown + l, now + l, std::size_t(e - l) * sizeof(TColor));
+                     return true;
+                 });
+}
+
+void PresentedImage::Take(const TBitmap& form, const ScreenImage& image) {
+    image_ = image;
+    width_ = form.Width();
+    height_ = form.Height();
+}
+
+void PresentedImage::Forget() { image_ = ScreenImage{}; }
+
+bool PresentedImage::Holds(const TBitmap& form, const ScreenImage& image) const {
+    return image_.pixels && image_.pixels == image.pixels && image_.pitch == image.pitch &&
+           image_.width == image.width && image_.height == image.height && image_.swap == image.swap &&
+           width_ == form.Width() && height_ == form.Height();
+}
+
+void PresentedImage::Narrow(const TBitmap& form, const std::vector<TRect>& rects, const ScreenImage& image,
+                            long long joinPixels, std::vector<TRect>& out) {
+    out.clear();
+    const int w = std::min(form.Width(), image.width), h = std::min(form.Height(), image.height);
+    const bool swap = image.swap;
+    if (!Holds(form, image)) {
+        // Nothing is known of the rest of the image: every reported box goes in.
+        for (const TRect& given : rects) {
+            const TRect r = Rect(std::max(given.Left, 0), std::max(given.Top, 0), std::min(given.Right, w),
+                                 std::min(given.Bottom, h));
+            if (r.Empty()) continue;
+            for (int y = r.Top; y < r.Bottom; ++y) {
+                const TColor* from = form.ScanLine(y) + r.Left;
+                std::uint32_t* to = image.pixels + std::size_t(y) * image.pitch + r.Left;
+                for (int x = 0; x < r.Width(); ++x) to[x] = OnScreen(from[x], swap);
+            }
+            out.push_back(r);
+        }
+        return;
+    }
+    ChangedSpans(form, rects, w, h, image.pixels, image.pitch, joinPixels, out,
+                 [&](int y, int left, int n, int& l, int& e) {
+                     const TColor* now = form.ScanLine(y) + left;
+                     std::uint32_t* shown = image.pixels + std::size_t(y) * image.pitch + left;
+                     l = 0;
+                     while (l < n && OnScreen(now[l], swap) == shown[l]) ++l;
+                     if (l == n) return false;
+                     e = n;
+                     while (OnScreen(now[e - 1], swap) == shown[e - 1]) --e;
+                     for (int x = l; x < e; ++x) shown[x] = OnScreen(now[x], swap);
+                     return true;
+                 });
 }
 
 }  // namespace platform

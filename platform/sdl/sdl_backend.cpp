@@ -105,38 +105,56 @@ public:
 
     void WaitEvents(std::int64_t deadline) override {
         if (hackWindow_) WatchHackWindow();
-        // Each look at the display asks the X connection for news, a system
-        // call or two even when there is none, and SDL's own wait looks
-        // several times: the wait is on the connection itself, and the
-        // display is looked at once afterwards.
+        // Each look SDL takes at the display asks the X connection for news,
+        // four system calls even when there is none, and SDL's own wait
+        // looks several times: the wait is on the connection itself, and SDL
+        // looks at the display only when the connection brought something,
+        // and now and then for its own timed work (the desktop's screen
+        // saver held off, focus changes it lets settle).
         const std::int64_t now = Now();
-        if (!LoopHasWork() && (deadline < 0 || deadline > now)) {
-            const int timeout = deadline < 0 ? -1 : int(std::min<std::int64_t>(deadline - now, INT_MAX));
-            if (!WaitOnConnection(timeout)) {
+        const bool wait = !LoopHasWork() && (deadline < 0 || deadline > now);
+        const int timeout = !wait ? 0 : deadline < 0 ? -1 : int(std::min<std::int64_t>(deadline - now, INT_MAX));
+        bool look = true;
+        switch (WaitOnConnection(timeout)) {
+        case Waited::Unable:
+            if (wait) {
                 SDL_Event event;
                 if (timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout)) Translate(event);
             }
+            break;
+        case Waited::Quiet: look = Now() >= nextLook_; break;
+        case Waited::News: break;
         }
-        SDL_PumpEvents();
+        if (look) {
+            SDL_PumpEvents();
+            nextLook_ = Now() + kLookEveryMs;
+        }
         TranslateQueued();
     }
 
-    // Until input reaches the X connection, a Wake, or timeout ms; false
-    // when this wait cannot serve (no X window yet, no wake pipe, or no
-    // deadline: SDL's own threads may post events that only its wait sees).
-    bool WaitOnConnection(int timeout) {
+    // How a wait on the X connection went: it could not serve (no X window
+    // yet, no wake pipe, or no deadline: SDL's own threads may post events
+    // that only its wait sees); nothing came from the server (a Wake, or the
+    // time ran out); or the server sent something, or Xlib holds events
+    // read already, for SDL to look at.
+    enum class Waited { Unable, Quiet, News };
+    // Until input reaches the X connection, a Wake, or timeout ms.
+    Waited WaitOnConnection(int timeout) {
         void* display = nullptr;
         unsigned long xid = 0;
-        if (timeout < 0 || wakePipe_[0] < 0 || !window_ || !sdl::X11WindowOf(window_, &display, &xid)) return false;
+        if (timeout < 0 || wakePipe_[0] < 0 || !window_ || !sdl::X11WindowOf(window_, &display, &xid))
+            return Waited::Unable;
         // Events already read, by SDL or by a reply's wait, need no waiting.
-        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0 || sdl::X11EventsRead(display))
-            return true;
+        if (sdl::X11EventsRead(display)) return Waited::News;
+        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) timeout = 0;
         pollfd fds[2] = {{sdl::X11ConnectionOf(display), POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
-        if (poll(fds, 2, timeout) > 0 && (fds[1].revents & POLLIN)) {
+        const int ready = poll(fds, 2, timeout);
+        if (ready < 0) return Waited::News;  // a signal: look all the same
+        if (fds[1].revents & POLLIN) {
             char drain[64];
             while (read(wakePipe_[0], drain, sizeof drain) > 0) {}
         }
-        return true;
+        return fds[0].revents ? Waited::News : Waited::Quiet;  // input, or a hang-up for SDL to find
     }
 
     void TranslateQueued() {
@@ -180,6 +198,7 @@ public:
         WindowPixels target;
         SDL_Surface* surface = nullptr;
         if (shm_) {
+            shm_->WaitUntilRead();  // the last frame went out without waiting for the server
             target = WindowPixels{shm_->Pixels(), shm_->Pitch(), shm_->Width(), shm_->Height(), shm_->RedHigh()};
         } else {
             surface = SDL_GetWindowSurface(window_);
@@ -200,6 +219,7 @@ public:
             return;
         }
         presented_.Forget();
+        presentedImage_.Forget();
         if (whole) {
             SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
             Copy(bmp, surface, Rect(0, 0, bmp->Width(), bmp->Height()));
@@ -455,6 +475,7 @@ private:
         if (shmTried_ && (!shm_ || (shm_->Width() == w && shm_->Height() == h))) return false;
         shmTried_ = true;
         shmScaled_.reset();
+        presentedImage_.Forget();
         shm_.reset();
         imageDesktop_ = SharpDesktop{};
         void* display = nullptr;
@@ -511,12 +532,12 @@ private:
     // saves.)
     void PresentPlain(const TBitmap* bmp, const std::vector<TRect>& rects, bool whole, const WindowPixels& target) {
         presented_.Forget();
+        presentedImage_.Forget();
         imageDesktop_ = SharpDesktop{};
         if (whole) {
             Clear(target);
             const TRect all = Rect(0, 0, bmp->Width(), bmp->Height());
-            if (bmp->Width() >= target.w && bmp->Height() >= target.h && CopyAndPut(bmp, target, all)) shm_->Sync();
-            else {
+            if (bmp->Width() < target.w || bmp->Height() < target.h || !CopyAndPut(bmp, target, all)) {
                 Copy(bmp, target, all);
                 SendWhole();
             }
@@ -525,25 +546,24 @@ private:
         }
         sendRects_.clear();
         long long sent = 0;
-        bool put = false;
         for (const TRect& r : rects) {
             TRect clipped = Rect(std::max(r.Left, 0), std::max(r.Top, 0), std::min({r.Right, bmp->Width(), target.w}),
                                  std::min({r.Bottom, bmp->Height(), target.h}));
             if (clipped.Empty()) continue;
-            if (CopyAndPut(bmp, target, clipped)) put = true;
-            else sendRects_.push_back(SDL_Rect{clipped.Left, clipped.Top, clipped.Width(), clipped.Height()});
+            if (!CopyAndPut(bmp, target, clipped))
+                sendRects_.push_back(SDL_Rect{clipped.Left, clipped.Top, clipped.Width(), clipped.Height()});
             sent += (long long)clipped.Width() * clipped.Height();
         }
         if (!sendRects_.empty()) SendRects();
-        else if (put) shm_->Sync();
         CountPresented(rects, sent);
     }
 
     // A large rectangle goes to the server a slab of rows at a time, each as
     // soon as it is copied, so that the server reads one slab while the next
     // is written: at 3840x2160 a whole screen takes the server about as long
-    // to read as us to write. True when it went out so; a Sync is then due.
+    // to read as us to write. True when it went out so.
     static constexpr int kSlabPixels = 1 << 18;  // a megabyte
+    static constexpr int kServerEnlargesOverDesktopFrom = 4;  // pixel scale
     bool CopyAndPut(const TBitmap* bmp, const WindowPixels& target, const TRect& r) {
         if (!shm_ || (long long)r.Width() * r.Height() < 2 * kSlabPixels) {
             Copy(bmp, target, r);
@@ -585,13 +605,22 @@ private:
         // Where the desktop behind the form is another picture, pixels that
         // kept their value may look different now: compare nothing.
         if (sharp.reduced != presentedSharp_.reduced || sharp.full != presentedSharp_.full ||
-            sharp.capture != presentedSharp_.capture)
+            sharp.capture != presentedSharp_.capture) {
             presented_.Forget();
+            presentedImage_.Forget();
+        }
         presentedSharp_ = sharp;
         const bool serverEnlarges = shmScaled_ && shmScaled_->Scale() == s && !converting_ && shm_ &&
                                     target.pixels == shm_->Pixels();
-        const Enlarged how = !serverEnlarges ? Enlarged::Here : sharp.reduced ? Enlarged::ByServerOverDesktop
-                                                                              : Enlarged::ByServer;
+        // Over the sharp desktop the server's enlargement pays only at four
+        // times: its nearest-pixel composite costs the server more a pixel
+        // than its plain copy does, and at two times that outweighs the
+        // enlarging it saves us (measured on the desktop scenes at 1080p and
+        // at 2160p).
+        const Enlarged how = !serverEnlarges                       ? Enlarged::Here
+                             : !sharp.reduced                      ? Enlarged::ByServer
+                             : s >= kServerEnlargesOverDesktopFrom ? Enlarged::ByServerOverDesktop
+                                                                   : Enlarged::Here;
         if (how != enlarged_) whole = true;  // the other image holds older pixels
         enlarged_ = how;
         if (how == Enlarged::ByServer) {
@@ -616,17 +645,14 @@ private:
         presented_.Narrow(*bmp, rects, DirtyRegion::kJoinScreenPixels / (s * s), changed_);
         sendRects_.clear();
         long long sent = 0;
-        bool put = false;
         for (const TRect& r : changed_) {
             TRect clipped = Rect(r.Left, r.Top, std::min(r.Right, w), std::min(r.Bottom, h));
             if (clipped.Empty()) continue;
-            if (EnlargeAndPut(*bmp, clipped, s, sharp, target)) put = true;
-            else sendRects_.push_back(
+            if (!EnlargeAndPut(*bmp, clipped, s, sharp, target)) sendRects_.push_back(
                 SDL_Rect{clipped.Left * s, clipped.Top * s, clipped.Width() * s, clipped.Height() * s});
             sent += (long long)clipped.Width() * clipped.Height();
         }
         if (!sendRects_.empty()) SendRects();
-        else if (put) shm_->Sync();
         CountPresented(rects, sent);
     }
 
@@ -634,25 +660,26 @@ private:
     void PresentEnlargedByServer(const TBitmap* bmp, const std::vector<TRect>& rects, bool whole) {
         const WindowPixels image{shmScaled_->Pixels(), shmScaled_->Pitch(), shmScaled_->Width(), shmScaled_->Height(),
                                  shmScaled_->RedHigh()};
+        // The image the server enlarges from is what the screen shows: what
+        // changed is found against it and written into it in one pass.
+        const ScreenImage shown{image.pixels, image.pitch, image.w, image.h, image.swap};
         const int w = std::min(bmp->Width(), image.w), h = std::min(bmp->Height(), image.h);
         if (whole) {
             Clear(image);
             Copy(bmp, image, Rect(0, 0, w, h));
-            presented_.TakeAll(*bmp);
+            presentedImage_.Take(*bmp, shown);
+            presented_.Forget();  // kept by the other ways of presenting only
             shmScaled_->SendAll();
             CountPresented(rects, 0);
             return;
         }
-        presented_.Narrow(*bmp, rects, DirtyRegion::kJoinScreenPixels / (shmScaled_->Scale() * shmScaled_->Scale()),
-                          changed_);
+        presentedImage_.Narrow(*bmp, rects, shown,
+                               DirtyRegion::kJoinScreenPixels / (shmScaled_->Scale() * shmScaled_->Scale()), changed_);
         shmRects_.clear();
         long long sent = 0;
         for (const TRect& r : changed_) {
-            TRect clipped = Rect(r.Left, r.Top, std::min(r.Right, w), std::min(r.Bottom, h));
-            if (clipped.Empty()) continue;
-            Copy(bmp, image, clipped);
-            shmRects_.push_back(x11::ShmOutput::Rect{clipped.Left, clipped.Top, clipped.Width(), clipped.Height()});
-            sent += (long long)clipped.Width() * clipped.Height();
+            shmRects_.push_back(x11::ShmOutput::Rect{r.Left, r.Top, r.Width(), r.Height()});
+            sent += (long long)r.Width() * r.Height();
         }
         if (!shmRects_.empty()) shmScaled_->Send(shmRects_.data(), int(shmRects_.size()));
         sendRects_.clear();
@@ -667,6 +694,7 @@ private:
     // desktop; each changed rectangle becomes rectangles of either kind.
     void PresentOverDesktopByServer(const TBitmap* bmp, const std::vector<TRect>& rects, bool whole,
                                     const SharpDesktop& sharp, const WindowPixels& target) {
+        presentedImage_.Forget();  // its image gets pixels of another kind
         const int s = shmScaled_->Scale();
         if (imageDesktop_.full != sharp.full || imageDesktop_.capture != sharp.capture) {
             CopySharpDesktop(sharp, target.pixels, target.pitch, target.w, target.h, target.swap);
@@ -703,9 +731,7 @@ private:
         const std::size_t sharpCount = shmRects_.size();
         shmRects_.clear();
         for (const TRect& r : drawnRects_) shmRects_.push_back(x11::ShmOutput::Rect{r.Left, r.Top, r.Width(), r.Height()});
-        // One wait for both: they go over the same connection.
         if (!shmRects_.empty()) shmScaled_->Send(shmRects_.data(), int(shmRects_.size()));
-        else if (sharpCount) shm_->Sync();
         sendRects_.clear();
         if (TraceFileOpen()) count_.rects += (long long)(sharpCount + shmRects_.size());
         CountPresented(rects, sent);
@@ -881,10 +907,12 @@ private:
     }
 
     static constexpr std::int64_t kSizeCheckMs = 250;
+    static constexpr std::int64_t kLookEveryMs = 100;  // SDL looks at the display at least this often
     static constexpr int kDisplayAnswerMs = 5000;
     unsigned long hackWindow_ = 0;  // the framework's window, or 0
     x11::KeyboardFocus focusBefore_;
     std::int64_t nextSizeCheck_ = 0;
+    std::int64_t nextLook_ = 0;
     Uint64 start_ = 0;
     Uint32 wakeEvent_ = 0;
     int wakePipe_[2] = {-1, -1};  // Wake's byte ends a wait on the X connection
@@ -909,6 +937,7 @@ private:
     std::vector<TRect> sharpRects_, drawnRects_;
     bool outputReported_ = false;  // ReportNoOutput said it for this window
     PresentedCopy presented_;  // what the window's pixels show of shown_
+    PresentedImage presentedImage_;  // the same, read from shmScaled_'s image while the server enlarges it
     SharpDesktop presentedSharp_;
     std::vector<TRect> changed_;
     struct PresentCount {

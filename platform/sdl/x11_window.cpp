@@ -31,7 +31,9 @@ int X11ConnectionOf(void* display) { return ConnectionNumber(static_cast<Display
 
 bool X11EventsRead(void* display) {
     Display* d = static_cast<Display*>(display);
-    XFlush(d);
+    // When the server has answered every request made so far, none waits
+    // to be sent, and the flush, which reads the connection twice, is left out.
+    if (LastKnownRequestProcessed(d) + 1 != NextRequest(d)) XFlush(d);
     return XEventsQueued(d, QueuedAlready) > 0;
 }
 

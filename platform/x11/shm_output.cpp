@@ -25,6 +25,10 @@ struct ShmOutput::Handles {
     std::vector<std::uint32_t> frame;
     bool deepRedHigh = true;  // the image's red is in its high bits
     bool clipped = false;  // the GC holds a clip list
+    // The request number of the last put from shared memory, while the
+    // server may still read it.
+    unsigned long lastPut = 0;
+    bool unread = false;
     std::vector<XRectangle> clip;
 };
 
@@ -192,12 +196,17 @@ void ShmOutput::SendAll() {
     Send(&all, 1);
 }
 
-void ShmOutput::Send(const Rect* rects, int count) {
-    Put(rects, count);
-    Sync();
+void ShmOutput::WaitUntilRead() {
+    Handles& x = *x_;
+    if (!x.unread) return;
+    // The request numbers count on past the last put once the server has
+    // answered it or anything after it: its event after the put, which
+    // has mostly come in already, or else the answer to a round trip.
+    const auto read = [&x] { return long(LastKnownRequestProcessed(x.display) - x.lastPut) >= 0; };
+    if (!read()) XEventsQueued(x.display, QueuedAfterReading);
+    if (!read()) XSync(x.display, False);
+    x.unread = false;
 }
-
-void ShmOutput::Sync() { XSync(x_->display, False); }
 
 void ShmOutput::Put(const Rect* rects, int count) {
     Handles& x = *x_;
@@ -218,10 +227,12 @@ void ShmOutput::Put(const Rect* rects, int count) {
             XSetClipMask(x.display, x.gc, None);
             x.clipped = false;
         }
-        if (x.attached)
+        if (x.attached) {
+            x.lastPut = NextRequest(x.display);
+            x.unread = true;
             XShmPutImage(x.display, x.window, x.gc, x.image, box.x, box.y, box.x, box.y, unsigned(box.w),
-                         unsigned(box.h), False);
-        else
+                         unsigned(box.h), True);
+        } else
             XPutImage(x.display, x.window, x.gc, x.image, box.x, box.y, box.x, box.y, unsigned(box.w),
                       unsigned(box.h));
     }

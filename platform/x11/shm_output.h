@@ -36,15 +36,18 @@ public:
     // The image is in memory shared with the server (else sent with each put).
     bool Shared() const;
 
-    // Puts these rectangles of the image on the window (clipped to it), and
-    // waits until the server has read them, so the image may change again.
-    void Send(const Rect* rects, int count);
+    // Puts these rectangles of the image on the window (clipped to it). It
+    // returns at once: the server reads them while we go on, and says when
+    // it has (an event after each put). Parts of the image not put since
+    // WaitUntilRead may be written meanwhile, as in a frame that goes out a
+    // slab at a time; a new frame waits first. (On a deep window the put
+    // rectangles are widened into the image as they go.)
+    void Send(const Rect* rects, int count) { Put(rects, count); }
     void SendAll();
-    // The same in two steps: what Put hands the server may be read while
-    // other parts of the image are written; the image is ours again, and the
-    // window shows all of it, once Sync returns.
     void Put(const Rect* rects, int count);
-    void Sync();
+    // Returns once the server has read all that was put: the image is ours
+    // to write again. Mostly the server has long said so, and nothing waits.
+    void WaitUntilRead();
 
 private:
     ShmOutput() = default;

@@ -10,6 +10,8 @@
 namespace {
 
 using platform::PresentedCopy;
+using platform::PresentedImage;
+using platform::ScreenImage;
 
 long long Area(const std::vector<TRect>& rects) {
     long long n = 0;
@@ -109,6 +111,73 @@ TEST(PresentedCopy, AScreenOfWhatWentOutEqualsTheForm) {
             for (int x = 0; x < 200; ++x) wrong += screen.ScanLine(y)[x] != form.ScanLine(y)[x];
         ASSERT_EQ(wrong, 0) << "frame " << frame;
     }
+}
+
+// The screen's image compared and written in one pass finds, frame after
+// frame, the very rectangles the copy finds, and holds the form in the
+// window's pixels wherever it shows it: with red and blue swapped, on an
+// image wider than the form.
+TEST(PresentedImage, FindsWhatTheCopyFindsAndShowsTheForm) {
+    for (const bool swap : {false, true}) {
+        SCOPED_TRACE(swap ? "red and blue swapped" : "the form's own pixels");
+        std::mt19937 rng(29);
+        const int W = 160, H = 100, pitch = 170;
+        TBitmap form(W, H, clBlack);
+        auto onScreen = [swap](TColor c) {
+            return swap ? 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF) : std::uint32_t(c);
+        };
+        std::vector<std::uint32_t> pixels(std::size_t(pitch) * H, 0x12345678u);
+        const ScreenImage image{pixels.data(), std::size_t(pitch), W, H, swap};
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) pixels[std::size_t(y) * pitch + x] = onScreen(form.ScanLine(y)[x]);
+        PresentedCopy copy;
+        copy.TakeAll(form);
+        PresentedImage shown;
+        shown.Take(form, image);
+        for (int frame = 0; frame < 300; ++frame) {
+            std::vector<TRect> reported;
+            for (int i = 0; i < 25; ++i) {
+                const int x = int(rng() % W), y = int(rng() % H);
+                if (rng() % 3) form.ScanLine(y)[x] = TColor(rng() & 0xFFFFFF);
+                reported.push_back(Rect(x - int(rng() % 3), y, x + 1 + int(rng() % 20), y + 1 + int(rng() % 3)));
+            }
+            const int bx = int(rng() % (W - 30)), by = int(rng() % (H - 30));
+            const TColor fill = TColor(rng() % 4) * 0x402010;  // often what is there already
+            for (int y = by; y < by + 30; ++y)
+                for (int x = bx; x < bx + 30; ++x)
+                    if ((x * 5 + y * 3 + frame) % 4) form.ScanLine(y)[x] = fill;
+            reported.push_back(Rect(bx - 4, by - 4, bx + 70, by + 34));  // past the right edge at times
+            std::vector<TRect> fromCopy, fromImage;
+            copy.Narrow(form, reported, 6, fromCopy);
+            shown.Narrow(form, reported, image, 6, fromImage);
+            ASSERT_EQ(fromImage.size(), fromCopy.size()) << "frame " << frame;
+            for (std::size_t i = 0; i < fromCopy.size(); ++i)
+                ASSERT_TRUE(fromImage[i] == fromCopy[i]) << "frame " << frame << ", rectangle " << i;
+            long long wrong = 0;
+            for (int y = 0; y < H; ++y) {
+                for (int x = 0; x < W; ++x) wrong += pixels[std::size_t(y) * pitch + x] != onScreen(form.ScanLine(y)[x]);
+                for (int x = W; x < pitch; ++x) wrong += pixels[std::size_t(y) * pitch + x] != 0x12345678u;
+            }
+            ASSERT_EQ(wrong, 0) << "frame " << frame;
+        }
+    }
+}
+
+// An image not taken for this form (another form's, or another image):
+// every reported box is written whole and goes out.
+TEST(PresentedImage, WithoutTheFormTakenEveryReportedBoxGoesIn) {
+    TBitmap form(64, 48, RGB(10, 20, 30));  // red 10 in the high byte once swapped
+    std::vector<std::uint32_t> pixels(64 * 48, 0);
+    const ScreenImage image{pixels.data(), 64, 64, 48, true};
+    PresentedImage shown;
+    TBitmap other(32, 32, clBlack);
+    shown.Take(other, image);
+    std::vector<TRect> out;
+    shown.Narrow(form, {Rect(2, 3, 20, 10), Rect(50, 40, 80, 60)}, image, 4, out);
+    EXPECT_EQ(Area(out), 18 * 7 + 14 * 8);
+    EXPECT_EQ(pixels[std::size_t(5) * 64 + 10], 0xFF0A141Eu);
+    EXPECT_EQ(pixels[std::size_t(45) * 64 + 60], 0xFF0A141Eu);
+    EXPECT_EQ(pixels[std::size_t(20) * 64 + 30], 0u);  // outside every box
 }
 
 }  // namespace
