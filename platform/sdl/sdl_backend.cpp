@@ -563,6 +563,7 @@ private:
     // is written: at 3840x2160 a whole screen takes the server about as long
     // to read as us to write. True when it went out so.
     static constexpr int kSlabPixels = 1 << 18;  // a megabyte
+    static constexpr int kServerEnlargesOverDesktopFrom = 4;  // pixel scale
     bool CopyAndPut(const TBitmap* bmp, const WindowPixels& target, const TRect& r) {
         if (!shm_ || (long long)r.Width() * r.Height() < 2 * kSlabPixels) {
             Copy(bmp, target, r);
@@ -611,8 +612,15 @@ private:
         presentedSharp_ = sharp;
         const bool serverEnlarges = shmScaled_ && shmScaled_->Scale() == s && !converting_ && shm_ &&
                                     target.pixels == shm_->Pixels();
-        const Enlarged how = !serverEnlarges ? Enlarged::Here : sharp.reduced ? Enlarged::ByServerOverDesktop
-                                                                              : Enlarged::ByServer;
+        // Over the sharp desktop the server's enlargement pays only at four
+        // times: its nearest-pixel composite costs the server more a pixel
+        // than its plain copy does, and at two times that outweighs the
+        // enlarging it saves us (measured on the desktop scenes at 1080p and
+        // at 2160p).
+        const Enlarged how = !serverEnlarges                       ? Enlarged::Here
+                             : !sharp.reduced                      ? Enlarged::ByServer
+                             : s >= kServerEnlargesOverDesktopFrom ? Enlarged::ByServerOverDesktop
+                                                                   : Enlarged::Here;
         if (how != enlarged_) whole = true;  // the other image holds older pixels
         enlarged_ = how;
         if (how == Enlarged::ByServer) {
