@@ -198,7 +198,9 @@ public:
         WindowPixels target;
         SDL_Surface* surface = nullptr;
         if (shm_) {
-            shm_->WaitUntilRead();  // the last frame went out without waiting for the server
+            // The last frame went out without waiting for the server.
+            shm_->WaitUntilRead();
+            if (shmScaled_) shmScaled_->WaitUntilRead();
             target = WindowPixels{shm_->Pixels(), shm_->Pitch(), shm_->Width(), shm_->Height(), shm_->RedHigh()};
         } else {
             surface = SDL_GetWindowSurface(window_);

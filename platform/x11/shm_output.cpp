@@ -89,6 +89,16 @@ ShmOutput::Rect NextClipList(const ShmOutput::Rect* rects, int count, int& start
     return ShmOutput::Rect{left, top, right - left, bottom - top};
 }
 
+// Returns once the server has handled request number request. The request
+// numbers count on past it once the server has answered it or anything
+// after it: mostly an event that has come in already, else the answer to a
+// round trip.
+void WaitForRequest(Display* display, unsigned long request) {
+    const auto handled = [&] { return long(LastKnownRequestProcessed(display) - request) >= 0; };
+    if (!handled()) XEventsQueued(display, QueuedAfterReading);
+    if (!handled()) XSync(display, False);
+}
+
 }  // namespace
 
 std::unique_ptr<ShmOutput> ShmOutput::Open(void* displayHandle, unsigned long window, int width, int height) {
@@ -199,12 +209,7 @@ void ShmOutput::SendAll() {
 void ShmOutput::WaitUntilRead() {
     Handles& x = *x_;
     if (!x.unread) return;
-    // The request numbers count on past the last put once the server has
-    // answered it or anything after it: its event after the put, which
-    // has mostly come in already, or else the answer to a round trip.
-    const auto read = [&x] { return long(LastKnownRequestProcessed(x.display) - x.lastPut) >= 0; };
-    if (!read()) XEventsQueued(x.display, QueuedAfterReading);
-    if (!read()) XSync(x.display, False);
+    WaitForRequest(x.display, x.lastPut);  // each put asks for an event
     x.unread = false;
 }
 
@@ -245,6 +250,13 @@ struct ShmScaledOutput::Handles {
     bool attached = false;
     Pixmap pixmap = 0;
     Picture source = 0, window = 0;
+    // A composite sends no event when done: a one-pixel put from the same
+    // image onto a pixmap of our own, after it, does.
+    Pixmap mark = 0;
+    GC markGc = nullptr;
+    XImage* markImage = nullptr;
+    unsigned long lastSend = 0;
+    bool unread = false;
     std::vector<XRectangle> clip;
 };
 
@@ -304,6 +316,9 @@ std::unique_ptr<ShmScaledOutput> ShmScaledOutput::Open(void* displayHandle, unsi
                                  {0, 0, XDoubleToFixed(1.0)}}};
         XRenderSetPictureTransform(display, x.source, &transform);
         XRenderSetPictureFilter(display, x.source, FilterNearest, nullptr, 0);
+        x.mark = XCreatePixmap(display, window, 1, 1, 24);
+        x.markGc = XCreateGC(display, x.mark, 0, nullptr);
+        x.markImage = XShmCreateImage(display, attrs.visual, 24, ZPixmap, x.shm.shmaddr, &x.shm, 1, 1);
         XSync(display, False);
     }
     XSetErrorHandler(before);
@@ -321,6 +336,12 @@ std::unique_ptr<ShmScaledOutput> ShmScaledOutput::Open(void* displayHandle, unsi
 ShmScaledOutput::~ShmScaledOutput() {
     if (!x_) return;
     Handles& x = *x_;
+    if (x.markImage) {
+        x.markImage->data = nullptr;  // the segment's, let go of below
+        XDestroyImage(x.markImage);
+    }
+    if (x.markGc) XFreeGC(x.display, x.markGc);
+    if (x.mark) XFreePixmap(x.display, x.mark);
     if (x.window) XRenderFreePicture(x.display, x.window);
     if (x.source) XRenderFreePicture(x.display, x.source);
     if (x.pixmap) XFreePixmap(x.display, x.pixmap);
@@ -347,7 +368,21 @@ void ShmScaledOutput::Send(const Rect* rects, int count) {
         XRenderComposite(x.display, PictOpSrc, x.source, None, x.window, box.x * s, box.y * s, 0, 0, box.x * s,
                          box.y * s, unsigned(box.w * s), unsigned(box.h * s));
     }
-    XSync(x.display, False);
+    if (!x.markImage || !x.markGc || !x.mark) {
+        XSync(x.display, False);
+        return;
+    }
+    x.lastSend = NextRequest(x.display);
+    x.unread = true;
+    XShmPutImage(x.display, x.mark, x.markGc, x.markImage, 0, 0, 0, 0, 1, 1, True);
+    XFlush(x.display);
+}
+
+void ShmScaledOutput::WaitUntilRead() {
+    Handles& x = *x_;
+    if (!x.unread) return;
+    WaitForRequest(x.display, x.lastSend);
+    x.unread = false;
 }
 
 }  // namespace platform::x11

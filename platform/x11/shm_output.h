@@ -83,9 +83,11 @@ public:
     bool RedHigh() const { return redHigh_; }
 
     // Puts these rectangles of the image (in its own pixels) on the window,
-    // enlarged, and waits until the server has read them.
+    // enlarged. As ShmOutput's, it returns at once; WaitUntilRead before
+    // the image is written again.
     void Send(const Rect* rects, int count);
     void SendAll();
+    void WaitUntilRead();
 
 private:
     ShmScaledOutput() = default;
