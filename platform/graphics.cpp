@@ -7,6 +7,28 @@
 
 #include "platform/row_fill.h"
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+
+namespace platform {
+
+const bool kFillRowAvx2 = [] {
+    __builtin_cpu_init();
+    return bool(__builtin_cpu_supports("avx2"));
+}();
+
+__attribute__((target("avx2"))) void FillRowAvx2(TColor* p, std::size_t n, TColor c) {
+    const __m256i v = _mm256_set1_epi32(int(c));
+    TColor* const end = p + n;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+    auto* at = reinterpret_cast<__m256i*>((reinterpret_cast<std::uintptr_t>(p) + 32) & ~std::uintptr_t(31));
+    for (; reinterpret_cast<TColor*>(at + 1) <= end; ++at) _mm256_store_si256(at, v);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(end - 8), v);
+}
+
+}  // namespace platform
+#endif
+
 namespace {
 
 using platform::FillRow;

@@ -130,6 +130,25 @@ TEST(CanvasFillRect, LongRowsKeepTheirEdgesInEveryColour) {
     }
 }
 
+// A row is filled in stores of several pixels, some lined up with the
+// memory and some not: whatever its start and length, exactly its pixels
+// change.
+TEST(CanvasFillRect, EveryStartAndLengthFillsExactlyItsPixels) {
+    std::vector<int> lengths;
+    for (int n = 0; n <= 40; ++n) lengths.push_back(n);
+    for (int n : {63, 64, 65, 127, 255, 256, 257, 511, 1000, 1023, 1024, 1025, 1100}) lengths.push_back(n);
+    for (TColor colour : {clRed, TColor(0x123456)})
+        for (int start = 0; start < 17; ++start)
+            for (int n : lengths) {
+                TBitmap bmp(1200, 1);
+                bmp.Canvas()->Brush.Color = colour;
+                bmp.Canvas()->FillRect(Rect(start, 0, start + n, 1));
+                for (int x = 0; x < 1200; ++x)
+                    ASSERT_EQ(bmp.ScanLine(0)[x], x >= start && x < start + n ? colour : clWhite)
+                        << "from " << start << ", " << n << " pixels, at " << x;
+            }
+}
+
 TEST(CanvasPixels, OffCanvasSetIsIgnoredAndGetIsBlack) {
     TBitmap bmp(3, 2);  // white
     TCanvas* cv = bmp.Canvas();
