@@ -189,6 +189,7 @@ void RecordFrame() {
 
 void RunQueuedCalls() {
     LoopState& loop = Loop();
+    if (!CallsPending()) return;  // most passes: no list to make and free
     std::deque<std::function<void()>> calls;
     {
         std::lock_guard<std::mutex> lock(loop.callsMutex);
@@ -238,7 +239,10 @@ void FireDueTimers() {
     LoopState& loop = Loop();
     if (loop.timerDepth > 0 || loop.mainClosed || Application->Terminated()) return;
     std::int64_t now = ProgramMs();
-    std::vector<TTimer*> due;
+    // Kept from pass to pass; a handler that runs the loop again finds
+    // timerDepth set and never reaches it.
+    std::vector<TTimer*>& due = loop.dueTimers;
+    due.clear();
     for (TTimer* timer : loop.timers)
         if (timer->Enabled && timer->DueMs() <= now) due.push_back(timer);
     if (due.empty()) return;

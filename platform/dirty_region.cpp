@@ -114,8 +114,11 @@ void DirtyRegion::Clear() {
 }
 
 std::vector<TRect> DirtyRegion::Take() {
-    std::vector<TRect> out;
-    if (touchedCount_ == 0) return out;
+    if (touchedCount_ == 0) return {};
+    // The rows' rectangles go into a list kept from frame to frame: one
+    // allocation fewer each frame.
+    std::vector<TRect>& out = alongRows_;
+    out.clear();
     // Along each tile row, neighbouring boxes join into their bounding box
     // when the pixels that adds cost less than one more request would.
     int currentRow = -1;

@@ -54,6 +54,7 @@ private:
     int touchedCount_ = 0;
     template <class Visit> void ForEachTouched(Visit visit) const;
     std::vector<int> wholeInRow_;  // per tile row, how many of its tiles are marked whole
+    std::vector<TRect> alongRows_;  // Take's first pass
 };
 
 }  // namespace platform

@@ -16,6 +16,7 @@ struct LoopState {
     std::mutex callsMutex;
     std::deque<std::function<void()>> calls;  // QueueCall, any thread
     std::vector<TTimer*> timers;              // every live timer, in creation order
+    std::vector<TTimer*> dueTimers;           // FireDueTimers' list of this pass
     std::vector<TForm*> stack;                // visible forms, the top one last
     TForm* presentedTop = nullptr;
     bool wholePending = true;

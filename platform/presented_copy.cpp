@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace platform {
 
@@ -23,7 +24,7 @@ public:
         NextRect();
         for (int i = 0; i < kRows; ++i) Step();
     }
-    void Step() {
+    [[gnu::always_inline]] void Step() {
         if (at_ >= rects_.size()) return;
         const std::size_t n = std::size_t(right_ - left_) * sizeof(TColor);
         const char* a = reinterpret_cast<const char*>(form_.ScanLine(y_) + left_);
@@ -188,18 +189,23 @@ void PresentedImage::Narrow(const TBitmap& form, const std::vector<TRect>& rects
         }
         return;
     }
-    ChangedSpans(form, rects, w, h, image.pixels, image.pitch, joinPixels, out,
-                 [&](int y, int left, int n, int& l, int& e) {
-                     const TColor* now = form.ScanLine(y) + left;
-                     std::uint32_t* shown = image.pixels + std::size_t(y) * image.pitch + left;
-                     l = 0;
-                     while (l < n && OnScreen(now[l], swap) == shown[l]) ++l;
-                     if (l == n) return false;
-                     e = n;
-                     while (OnScreen(now[e - 1], swap) == shown[e - 1]) --e;
-                     for (int x = l; x < e; ++x) shown[x] = OnScreen(now[x], swap);
-                     return true;
-                 });
+    // The pixel format is settled once, outside the rows.
+    auto narrow = [&](auto swapped) {
+        ChangedSpans(form, rects, w, h, image.pixels, image.pitch, joinPixels, out,
+                     [&](int y, int left, int n, int& l, int& e) {
+                         const TColor* now = form.ScanLine(y) + left;
+                         std::uint32_t* shown = image.pixels + std::size_t(y) * image.pitch + left;
+                         l = 0;
+                         while (l < n && OnScreen(now[l], swapped) == shown[l]) ++l;
+                         if (l == n) return false;
+                         e = n;
+                         while (OnScreen(now[e - 1], swapped) == shown[e - 1]) --e;
+                         for (int x = l; x < e; ++x) shown[x] = OnScreen(now[x], swapped);
+                         return true;
+                     });
+    };
+    if (swap) narrow(std::true_type{});
+    else narrow(std::false_type{});
 }
 
 }  // namespace platform
