@@ -273,7 +273,9 @@ void ShmOutput::Put(const Rect* rects, int count) {
             x.clipped = false;
         }
         if (x.attached) {
-            const bool signal = NextPut(x.display, x.pending, (long long)box.w * box.h);
+            long long pixels = 0;  // what the clip list lets through, not its bounding box
+            for (const XRectangle& r : x.clip) pixels += (long long)r.width * r.height;
+            const bool signal = NextPut(x.display, x.pending, pixels);
             XShmPutImage(x.display, x.window, x.gc, x.image, box.x, box.y, box.x, box.y, unsigned(box.w),
                          unsigned(box.h), signal);
         } else
