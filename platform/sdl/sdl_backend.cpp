@@ -23,6 +23,7 @@
 #include "platform/dirty_region.h"
 #include "platform/pixel_scale.h"
 #include "platform/presented_copy.h"
+#include "platform/rows_ahead.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/monitors.h"
 #include "platform/x11/root_capture.h"
@@ -556,10 +557,15 @@ private:
         }
         sendRects_.clear();
         long long sent = 0;
+        // Scattered points make hundreds of short rows, each in a cold line
+        // of the window's image.
+        RowsAhead ahead(rects, std::min(bmp->Width(), target.w), std::min(bmp->Height(), target.h), *bmp,
+                        target.pixels, target.pitch, true);
         for (const TRect& r : rects) {
             TRect clipped = Rect(std::max(r.Left, 0), std::max(r.Top, 0), std::min({r.Right, bmp->Width(), target.w}),
                                  std::min({r.Bottom, bmp->Height(), target.h}));
             if (clipped.Empty()) continue;
+            for (int row = 0; row < clipped.Height(); ++row) ahead.Step();
             if (!CopyAndPut(bmp, target, clipped))
                 sendRects_.push_back(SDL_Rect{clipped.Left, clipped.Top, clipped.Width(), clipped.Height()});
             sent += (long long)clipped.Width() * clipped.Height();
