@@ -584,7 +584,7 @@ private:
             const TRect slab = Rect(r.Left, top, r.Right, std::min(r.Bottom, top + rows));
             Copy(bmp, target, slab);
             const x11::ShmOutput::Rect out{slab.Left, slab.Top, slab.Width(), slab.Height()};
-            shm_->Put(&out, 1);
+            shm_->Send(&out, 1);
         }
         return true;
     }
@@ -601,7 +601,7 @@ private:
             const TRect slab = Rect(r.Left, top, r.Right, std::min(r.Bottom, top + rows));
             EnlargeRect(bmp, slab, s, sharp, target.pixels, target.pitch, target.swap);
             const x11::ShmOutput::Rect out{slab.Left * s, slab.Top * s, slab.Width() * s, slab.Height() * s};
-            shm_->Put(&out, 1);
+            shm_->Send(&out, 1);
         }
         return true;
     }
@@ -737,7 +737,7 @@ private:
         shmRects_.clear();
         for (const TRect& r : sharpRects_)
             shmRects_.push_back(x11::ShmOutput::Rect{r.Left * s, r.Top * s, r.Width() * s, r.Height() * s});
-        if (!shmRects_.empty()) shm_->Put(shmRects_.data(), int(shmRects_.size()));
+        if (!shmRects_.empty()) shm_->Send(shmRects_.data(), int(shmRects_.size()));
         const std::size_t sharpCount = shmRects_.size();
         shmRects_.clear();
         for (const TRect& r : drawnRects_) shmRects_.push_back(x11::ShmOutput::Rect{r.Left, r.Top, r.Width(), r.Height()});
