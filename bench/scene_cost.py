@@ -12,8 +12,8 @@ program and of its X server is read, in nanoseconds per thread; each
 stretch is put down to the scene the saver's trace shows then (the flight,
 the desktop scenes, the console room), leaving out the half second around
 each change of scene. Costs are cores: program plus X server CPU seconds
-per second of wall time. Ratios hold on a busy machine; absolute figures
-do not.
+per second of wall time ("server": the X server's share). Ratios hold on
+a busy machine; absolute figures do not.
 
 galaxy picks how many galaxies it draws at random when it starts, and its
 cost follows: one copy may cost twice another. The flights are therefore
@@ -246,9 +246,9 @@ def run_once(args, background, work):
         name = label_of(spans, t0, t1)
         if not name:
             continue
-        cpu = (b["ours"] - a["ours"]) + (b["ours.server"] - a["ours.server"])
-        c, w = scenes.get(name, (0.0, 0.0))
-        scenes[name] = (c + cpu, w + b["wall"] - a["wall"])
+        server = b["ours.server"] - a["ours.server"]
+        c, w, x = scenes.get(name, (0.0, 0.0, 0.0))
+        scenes[name] = (c + (b["ours"] - a["ours"]) + server, w + b["wall"] - a["wall"], x + server)
     flights = sum(1 for e in events if e.get("ev") == "scene.flight-end")
     return scenes, refs, tick_rates(events, spans), flights
 
@@ -278,17 +278,16 @@ def main():
         width, height = args.size.split("x")
         subprocess.run(["convert", "-size", f"{width}x{height}", "gradient:#2f6f8f-#d9a441", "-depth", "8",
                         os.path.join(work, "desktop.png")], check=True)
-        rows, refs_all, desktop, rates_all = [], {}, [0.0, 0.0], {}
+        rows, refs_all, desktop, rates_all = [], {}, [0.0, 0.0, 0.0], {}
         for b in [int(x) for x in args.backgrounds.split(",")]:
             scenes, refs, rates, flights = run_once(args, b, work)
             for k, v in refs.items():
                 refs_all.setdefault("galaxy" if k.startswith("galaxy") else k, []).append(v)
-            c, w = scenes.get("flight", (0.0, 0.0))
-            rows.append((BACKGROUNDS[b] + " flight", c / w if w else None, w, refs, flights))
+            c, w, x = scenes.get("flight", (0.0, 0.0, 0.0))
+            rows.append((BACKGROUNDS[b] + " flight", c / w if w else None, x / w if w else None, w, refs))
             for name in ["desktop", "console room"]:
                 if name in scenes:
-                    desktop[0] += scenes[name][0]
-                    desktop[1] += scenes[name][1]
+                    desktop = [d + v for d, v in zip(desktop, scenes[name])]
             if "flight" in rates:
                 rates_all[BACKGROUNDS[b] + " flight"] = rates["flight"]
             for name in ["desktop", "console room"]:
@@ -303,8 +302,8 @@ def main():
     print(f"Cost per second of wall time at {args.size}, {args.seconds:.0f} s per background "
           f"(cores: program + X server; music {'on' if args.music else 'off'}; "
           f"pixel size {args.pixel_size if args.pixel_size else 'automatic'})")
-    print(f"  {'scene':<22}{'cores':>8}{'seen s':>8}   {'/galaxy':>8}{'/rocks':>8}{'/floor':>8}   goal")
-    for name, cores, seen, refs, flights in rows:
+    print(f"  {'scene':<22}{'cores':>8}{'server':>8}{'seen s':>8}   {'/galaxy':>8}{'/rocks':>8}{'/floor':>8}   goal")
+    for name, cores, server, seen, refs in rows:
         if cores is None:
             print(f"  {name:<22}{'-':>8}{0:>8.0f}   (no flight shown long enough)")
             continue
@@ -315,11 +314,12 @@ def main():
         else:
             ratio = cores / mean["galaxy"]
             goal = f"<= 0.6 x galaxy: {'met' if ratio <= 0.6 else 'NOT met'}"
-        print(f"  {name:<22}{cores:>8.4f}{seen:>8.0f}   {cores / mean['galaxy']:>8.2f}"
+        print(f"  {name:<22}{cores:>8.4f}{server:>8.4f}{seen:>8.0f}   {cores / mean['galaxy']:>8.2f}"
               f"{cores / mean['rocks']:>8.2f}{cores / refs['floor']:>8.2f}   {goal}")
     if desktop[1]:
         cores = desktop[0] / desktop[1]
-        print(f"  {'desktop scenes':<22}{cores:>8.4f}{desktop[1]:>8.0f}   {cores / mean['galaxy']:>8.2f}"
+        print(f"  {'desktop scenes':<22}{cores:>8.4f}{desktop[2] / desktop[1]:>8.4f}{desktop[1]:>8.0f}   "
+              f"{cores / mean['galaxy']:>8.2f}"
               f"{cores / mean['rocks']:>8.2f}{cores / mean['floor']:>8.2f}   "
               f"<= rocks: {'met' if cores <= mean['rocks'] else 'NOT met'}")
     print("  references, each copy on its own X server beside the runs (mean; each copy):")
