@@ -19,11 +19,9 @@ import os
 import subprocess
 import tempfile
 
+from scene_cost import CpuClock
 
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
 
 
 def start_xvfb(size):
@@ -48,11 +46,12 @@ def main():
         server, display = start_xvfb(args.size)
         try:
             with tempfile.NamedTemporaryFile(suffix=".json") as out:
-                before = cpu_seconds(server.pid)
+                clock = CpuClock(server.pid)
+                before = clock.read()
                 subprocess.run([args.bench, f"--benchmark_filter=^{name}(/.*)?$", "--benchmark_min_time=3",
                                 f"--benchmark_out={out.name}", "--benchmark_out_format=json"],
                                env=dict(os.environ, DISPLAY=display), capture_output=True, check=True)
-                after = cpu_seconds(server.pid)
+                after = clock.read()
                 runs = json.load(open(out.name))["benchmarks"]
         finally:
             server.terminate()

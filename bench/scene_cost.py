@@ -5,17 +5,23 @@ user could pick instead.
 For each background forced through the settings file ("Type"), one run: the
 saver draws on the root window of an Xvfb of its own (as a hack, --root),
 and at the same time, each on an X server of its own, XScreenSaver's
-`galaxy` and `rocks` and our full-frame floor (zendrik_full_frame: it fills
-and presents the whole window on every tick through the same presenting
-path). Every 0.25 s the CPU time of each program and of its X server is
-read; each stretch is put down to the scene the saver's trace shows then
-(the flight, the desktop scenes, the console room), leaving out the half
-second around each change of scene. Costs are cores: program plus X server
-CPU seconds per second of wall time. Ratios hold on a busy machine;
-absolute figures do not.
+`galaxy` (several copies) and `rocks` and our full-frame floor
+(zendrik_full_frame: it fills and presents the whole window on every tick
+through the same presenting path). Every 0.25 s the CPU time of each
+program and of its X server is read, in nanoseconds per thread; each
+stretch is put down to the scene the saver's trace shows then (the flight,
+the desktop scenes, the console room), leaving out the half second around
+each change of scene. Costs are cores: program plus X server CPU seconds
+per second of wall time ("server": the X server's share). Ratios hold on
+a busy machine; absolute figures do not.
+
+galaxy picks how many galaxies it draws at random when it starts, and its
+cost follows: one copy may cost twice another. The flights are therefore
+set against the mean of every galaxy copy of every run (--galaxies copies
+beside each run), and the floor against its own copy in the same run.
 
   bench/scene_cost.py [--size=1920x1080] [--seconds=60] [--backgrounds=0,1,2,3]
-                      [--build=build] [--music] [--pixel-size=N]
+                      [--build=build] [--music] [--pixel-size=N] [--galaxies=3]
 
 The saver runs as a user would, with the automatic pixel scale unless
 --pixel-size says otherwise (1: every scene at the screen's own resolution).
@@ -36,18 +42,38 @@ import time
 
 BACKGROUNDS = ["Vortex", "Starfield", "Space", "Solid Vortex"]
 HACKS = ["galaxy", "rocks"]
+
+
+def galaxy_name(i):
+    return "galaxy" if i == 0 else f"galaxy{i + 1}"
 HACK_DIR = "/usr/libexec/xscreensaver"
 GUARD_S = 0.5
 
 
-def cpu_seconds(pid):
-    """User plus system CPU seconds of a process so far (None once gone)."""
-    try:
-        with open(f"/proc/{pid}/stat") as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-    except OSError:
-        return None
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+class CpuClock:
+    """CPU seconds a process has run so far, every thread counted in
+    nanoseconds from the scheduler's own figures (/proc/PID/task/*/schedstat).
+    The user and system times of /proc/PID/stat come in 10 ms ticks, too
+    coarse for scenes that cost a hundredth of a core. A thread that ends
+    keeps what it had run at the last reading."""
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.threads = {}
+
+    def read(self):
+        """Seconds so far, or None once the process is gone."""
+        try:
+            tids = os.listdir(f"/proc/{self.pid}/task")
+        except OSError:
+            return None
+        for tid in tids:
+            try:
+                with open(f"/proc/{self.pid}/task/{tid}/schedstat") as f:
+                    self.threads[tid] = int(f.read().split()[0])
+            except (OSError, ValueError, IndexError):
+                pass  # ended between the listing and the read
+        return sum(self.threads.values()) / 1e9
 
 
 def start_xvfb(size):
@@ -166,24 +192,29 @@ def run_once(args, background, work):
         # so that both go through the same presenting path.
         if args.pixel_size is not None:
             commands["floor"].append(f"--pixel-size={args.pixel_size}")
-        for hack in HACKS:
-            commands[hack] = [os.path.join(HACK_DIR, hack), "--root"]
+        # galaxy draws a random number of galaxies each run, so one copy's
+        # cost is one draw from a wide spread: several copies run, and the
+        # reference is their mean over every run.
+        for i in range(args.galaxies):
+            commands[galaxy_name(i)] = [os.path.join(HACK_DIR, "galaxy"), "--root"]
+        commands["rocks"] = [os.path.join(HACK_DIR, "rocks"), "--root"]
         for name in commands:
             servers[name], display = start_xvfb(args.size)
             commands[name] = (commands[name], dict(env, DISPLAY=display))
-        launched = {}
+        launched, clocks = {}, {}
         for name, (command, penv) in commands.items():
             programs[name] = subprocess.Popen(command, env=penv, stdout=subprocess.DEVNULL,
                                               stderr=subprocess.DEVNULL)
             launched[name] = time.monotonic()
+            clocks[name] = CpuClock(programs[name].pid)
+            clocks[name + ".server"] = CpuClock(servers[name].pid)
         samples = []
         end = time.monotonic() + args.seconds
         while time.monotonic() < end:
             now = time.monotonic()
             row = {"wall": now}
-            for name in commands:
-                row[name] = cpu_seconds(programs[name].pid)
-                row[name + ".server"] = cpu_seconds(servers[name].pid)
+            for name, clock in clocks.items():
+                row[name] = clock.read()
             samples.append(row)
             time.sleep(0.25)
         for name, p in programs.items():
@@ -202,7 +233,9 @@ def run_once(args, background, work):
     scenes = {}
     refs = {}
     warm = [s for s in samples if s["wall"] - launched["ours"] > 1.0]
-    for name in ["floor"] + HACKS:
+    for name in commands:
+        if name == "ours":
+            continue
         a, b = warm[0], warm[-1]
         refs[name] = ((b[name] - a[name]) + (b[name + ".server"] - a[name + ".server"])) / (b["wall"] - a["wall"])
     for a, b in zip(samples, samples[1:]):
@@ -213,9 +246,9 @@ def run_once(args, background, work):
         name = label_of(spans, t0, t1)
         if not name:
             continue
-        cpu = (b["ours"] - a["ours"]) + (b["ours.server"] - a["ours.server"])
-        c, w = scenes.get(name, (0.0, 0.0))
-        scenes[name] = (c + cpu, w + b["wall"] - a["wall"])
+        server = b["ours.server"] - a["ours.server"]
+        c, w, x = scenes.get(name, (0.0, 0.0, 0.0))
+        scenes[name] = (c + (b["ours"] - a["ours"]) + server, w + b["wall"] - a["wall"], x + server)
     flights = sum(1 for e in events if e.get("ev") == "scene.flight-end")
     return scenes, refs, tick_rates(events, spans), flights
 
@@ -228,6 +261,7 @@ def main():
     parser.add_argument("--build", default=os.path.join(os.path.dirname(__file__), "..", "build"))
     parser.add_argument("--music", action="store_true")
     parser.add_argument("--pixel-size", type=int, choices=range(0, 5), default=None)
+    parser.add_argument("--galaxies", type=int, default=3, help="copies of galaxy beside each run")
     args = parser.parse_args()
     args.exe = os.path.realpath(os.path.join(args.build, "zendrikss"))
     args.floor = os.path.realpath(os.path.join(args.build, "bench", "zendrik_full_frame"))
@@ -244,17 +278,16 @@ def main():
         width, height = args.size.split("x")
         subprocess.run(["convert", "-size", f"{width}x{height}", "gradient:#2f6f8f-#d9a441", "-depth", "8",
                         os.path.join(work, "desktop.png")], check=True)
-        rows, refs_all, desktop, rates_all = [], {}, [0.0, 0.0], {}
+        rows, refs_all, desktop, rates_all = [], {}, [0.0, 0.0, 0.0], {}
         for b in [int(x) for x in args.backgrounds.split(",")]:
             scenes, refs, rates, flights = run_once(args, b, work)
             for k, v in refs.items():
-                refs_all.setdefault(k, []).append(v)
-            c, w = scenes.get("flight", (0.0, 0.0))
-            rows.append((BACKGROUNDS[b] + " flight", c / w if w else None, w, refs, flights))
+                refs_all.setdefault("galaxy" if k.startswith("galaxy") else k, []).append(v)
+            c, w, x = scenes.get("flight", (0.0, 0.0, 0.0))
+            rows.append((BACKGROUNDS[b] + " flight", c / w if w else None, x / w if w else None, w, refs))
             for name in ["desktop", "console room"]:
                 if name in scenes:
-                    desktop[0] += scenes[name][0]
-                    desktop[1] += scenes[name][1]
+                    desktop = [d + v for d, v in zip(desktop, scenes[name])]
             if "flight" in rates:
                 rates_all[BACKGROUNDS[b] + " flight"] = rates["flight"]
             for name in ["desktop", "console room"]:
@@ -263,12 +296,14 @@ def main():
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
+    # The flights are set against galaxy's and rocks' mean over every run;
+    # the floor, which draws the same each time, against its own run's copy.
     mean = {k: sum(v) / len(v) for k, v in refs_all.items()}
     print(f"Cost per second of wall time at {args.size}, {args.seconds:.0f} s per background "
           f"(cores: program + X server; music {'on' if args.music else 'off'}; "
           f"pixel size {args.pixel_size if args.pixel_size else 'automatic'})")
-    print(f"  {'scene':<22}{'cores':>8}{'seen s':>8}   {'/galaxy':>8}{'/rocks':>8}{'/floor':>8}   goal")
-    for name, cores, seen, refs, flights in rows:
+    print(f"  {'scene':<22}{'cores':>8}{'server':>8}{'seen s':>8}   {'/galaxy':>8}{'/rocks':>8}{'/floor':>8}   goal")
+    for name, cores, server, seen, refs in rows:
         if cores is None:
             print(f"  {name:<22}{'-':>8}{0:>8.0f}   (no flight shown long enough)")
             continue
@@ -277,16 +312,17 @@ def main():
             ratio = cores / refs["floor"]
             goal = f"<= 1.5 x floor: {'met' if ratio <= 1.5 else 'NOT met'}"
         else:
-            ratio = cores / refs["galaxy"]
+            ratio = cores / mean["galaxy"]
             goal = f"<= 0.6 x galaxy: {'met' if ratio <= 0.6 else 'NOT met'}"
-        print(f"  {name:<22}{cores:>8.4f}{seen:>8.0f}   {cores / refs['galaxy']:>8.2f}"
-              f"{cores / refs['rocks']:>8.2f}{cores / refs['floor']:>8.2f}   {goal}")
+        print(f"  {name:<22}{cores:>8.4f}{server:>8.4f}{seen:>8.0f}   {cores / mean['galaxy']:>8.2f}"
+              f"{cores / mean['rocks']:>8.2f}{cores / refs['floor']:>8.2f}   {goal}")
     if desktop[1]:
         cores = desktop[0] / desktop[1]
-        print(f"  {'desktop scenes':<22}{cores:>8.4f}{desktop[1]:>8.0f}   {cores / mean['galaxy']:>8.2f}"
+        print(f"  {'desktop scenes':<22}{cores:>8.4f}{desktop[2] / desktop[1]:>8.4f}{desktop[1]:>8.0f}   "
+              f"{cores / mean['galaxy']:>8.2f}"
               f"{cores / mean['rocks']:>8.2f}{cores / mean['floor']:>8.2f}   "
               f"<= rocks: {'met' if cores <= mean['rocks'] else 'NOT met'}")
-    print("  references, each on its own X server in the same runs (mean):")
+    print("  references, each copy on its own X server beside the runs (mean; each copy):")
     for name in ["galaxy", "rocks", "floor"]:
         print(f"    {name:<20}{mean[name]:>8.4f}   ({', '.join(f'{v:.4f}' for v in refs_all[name])})")
     if rates_all:

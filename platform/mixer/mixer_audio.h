@@ -12,7 +12,10 @@ namespace mixer {
 constexpr int kSampleRate = 44100;
 constexpr int kChannels = 2;          // interleaved left, right
 constexpr int kBytesPerSample = 2;    // signed 16-bit, native byte order
-constexpr int kBufferFrames = 1024;
+// 46 ms: the mixing thread wakes 21.5 times a second while anything sounds,
+// and an effect reaches the device at most one buffer after it is started,
+// under one frame of the desktop scenes (62 to 77 ms).
+constexpr int kBufferFrames = 2048;
 // How often the mixing thread has gone to wait because nothing played.
 int IdleWaits();
 // The General MIDI SoundFont the music is played with.

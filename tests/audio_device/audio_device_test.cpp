@@ -143,6 +143,31 @@ TEST_F(AudioDevice, EffectSoundsAndFollowsTheVolumeWords) {
     EXPECT_EQ(GetWaveVolume(), 0x0000FFFFu);
 }
 
+// A loop started at full volume is then turned down, and back up: each word
+// reaches the samples still sounding within a device buffer or two.
+TEST_F(AudioDevice, AVolumeSetWhileAnEffectSoundsReachesIt) {
+    const auto level = testsound::ToneWave(1000, 441, 22050, 100);  // whole cycles: a seamless loop
+    RegisterResource("LevelTone", "WAVE", level.data(), level.size());
+    ASSERT_TRUE(FallsSilent(kFramesPerSecond / 20));
+    ASSERT_TRUE(PlaySound("LevelTone", kEffect | SND_LOOP));
+    Stereo onset;
+    ASSERT_TRUE(Read(onset, [](std::size_t, std::size_t, bool heard) { return heard; }));
+    const std::size_t settle = 3 * mixer::kBufferFrames, span = kFramesPerSecond / 4;
+    Frames(settle);
+    const Stereo full = Frames(span);
+    ASSERT_GT(full.Rms(), 1000.0);
+    for (std::uint32_t volume : {0x40004000u, 0x0000FFFFu, 0xFFFFFFFFu}) {
+        SetWaveVolume32(volume);
+        out_.SkipWritten();
+        Frames(settle);
+        const Stereo got = Frames(span);
+        EXPECT_NEAR(std::sqrt(got.left / full.left), (volume & 0xFFFF) / 65535.0, 0.01) << std::hex << volume;
+        EXPECT_NEAR(std::sqrt(got.right / full.right), (volume >> 16) / 65535.0, 0.01) << std::hex << volume;
+    }
+    PlaySound("LevelTone", SND_PURGE);
+    EXPECT_TRUE(FallsSilent(kFramesPerSecond / 2));
+}
+
 TEST_F(AudioDevice, PurgeStopsOnlyTheNamedLoop) {
     ASSERT_TRUE(PlaySound("TestTone", kEffect | SND_LOOP));
     PlaySound("OtherTone", SND_PURGE);
