@@ -39,13 +39,21 @@ public:
         }
         __builtin_prefetch(a + n - 1);
         Fetch(b + n - 1);
+        Advance();
+    }
+
+    // The user goes on by rows it needs no fetching for.
+    void Skip(int rows) {
+        for (int i = 0; i < rows && at_ < rects_.size(); ++i) Advance();
+    }
+
+private:
+    void Advance() {
         if (++y_ >= bottom_) {
             ++at_;
             NextRect();
         }
     }
-
-private:
     [[gnu::always_inline]] void Fetch(const char* p) const {
         if (forWrite_) __builtin_prefetch(p, 1);
         else __builtin_prefetch(p);
