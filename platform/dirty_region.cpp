@@ -11,6 +11,9 @@ namespace {
 
 long long Area(const TRect& r) { return (long long)(r.Right - r.Left) * (r.Bottom - r.Top); }
 
+// The rows [top, bottom) of a tile, as bits.
+std::uint16_t RowBits(int top, int bottom) { return std::uint16_t(((1u << bottom) - 1) & ~((1u << top) - 1)); }
+
 }  // namespace
 
 inline bool DirtyRegion::JoinIfCheaper(TRect& into, const TRect& next) const {
@@ -51,17 +54,18 @@ inline void DirtyRegion::MarkInTile(int ty, int tx, int bl, int bt, int br, int 
     Box& box = boxes_[index];
     // Tiles at the surface's right and bottom edges may be smaller.
     const int wholeR = std::min(kTile, width_ - tx * kTile), wholeB = std::min(kTile, height_ - ty * kTile);
-    auto whole = [&] { return box.l == 0 && box.t == 0 && box.r == wholeR && box.b == wholeB; };
-    if (box.r != 0 && whole()) return;
-    if (box.r == 0) {
-        box = Box{std::int16_t(bl), std::int16_t(bt), std::int16_t(br), std::int16_t(bb)};
+    const std::uint16_t allRows = RowBits(0, wholeB);
+    auto whole = [&] { return box.l == 0 && box.r == wholeR && box.rows == allRows; };
+    if (whole()) return;
+    const std::uint16_t rows = RowBits(bt, bb);
+    if (box.rows == 0) {
+        box = Box{std::uint8_t(bl), std::uint8_t(br), rows};
         touched_[index / 64] |= std::uint64_t(1) << (index % 64);
         ++touchedCount_;
     } else {
-        box.l = std::min<std::int16_t>(box.l, std::int16_t(bl));
-        box.t = std::min<std::int16_t>(box.t, std::int16_t(bt));
-        box.r = std::max<std::int16_t>(box.r, std::int16_t(br));
-        box.b = std::max<std::int16_t>(box.b, std::int16_t(bb));
+        box.l = std::min<std::uint8_t>(box.l, std::uint8_t(bl));
+        box.r = std::max<std::uint8_t>(box.r, std::uint8_t(br));
+        box.rows |= rows;
     }
     if (whole()) ++wholeInRow_[std::size_t(ty)];
 }
@@ -126,7 +130,8 @@ std::vector<TRect> DirtyRegion::Take() {
     const auto add = [&](int index) {
         const int ty = index / cols_, tx = index % cols_;
         const Box& box = boxes_[std::size_t(index)];
-        const TRect rect = Rect(tx * kTile + box.l, ty * kTile + box.t, tx * kTile + box.r, ty * kTile + box.b);
+        const int top = std::countr_zero(box.rows), bottom = kTile - std::countl_zero(box.rows);
+        const TRect rect = Rect(tx * kTile + box.l, ty * kTile + top, tx * kTile + box.r, ty * kTile + bottom);
         if (ty != currentRow) {
             rowStart = out.size();
             currentRow = ty;
@@ -145,14 +150,14 @@ std::vector<TRect> DirtyRegion::Take() {
                 continue;
             }
             for (int index = ty * cols_; index < (ty + 1) * cols_; ++index)
-                if (boxes_[std::size_t(index)].r != 0) add(index);
+                if (boxes_[std::size_t(index)].rows != 0) add(index);
         }
     } else {
         ForEachTouched(add);
     }
     // Then rectangles of neighbouring tile rows, by the same rule.
-    std::vector<TRect> merged;
-    merged.reserve(out.size());
+    std::vector<TRect>& merged = joined_;
+    merged.clear();
     for (const TRect& rect : out) {
         bool joined = false;
         for (auto it = merged.rbegin(); it != merged.rend(); ++it) {
@@ -164,8 +169,53 @@ std::vector<TRect> DirtyRegion::Take() {
         }
         if (!joined) merged.push_back(rect);
     }
+    // Last, what nothing marked comes out of each rectangle: a tile's
+    // scattered pixels span many of its rows, and each row is one more the
+    // display must copy and the compare must fetch from memory.
+    std::vector<TRect> result;
+    result.reserve(merged.size() + merged.size() / 2);
+    for (const TRect& rect : merged) AppendMarkedRows(rect, result);
+    // A tall rectangle's lower parts may start below the top of the next one.
+    const auto byTileRow = [](const TRect& a, const TRect& b) { return a.Top / kTile < b.Top / kTile; };
+    if (!std::is_sorted(result.begin(), result.end(), byTileRow))
+        std::stable_sort(result.begin(), result.end(), byTileRow);
     Clear();
-    return merged;
+    return result;
+}
+
+void DirtyRegion::AppendMarkedRows(const TRect& r, std::vector<TRect>& out) const {
+    // A run of unmarked rows this long or shorter costs no more than the
+    // rectangle that leaving it out would add.
+    const long long keptGap = joinPixels_ / r.Width();
+    const int tx0 = r.Left / kTile, tx1 = (r.Right - 1) / kTile;
+    int top = -1, lastMarked = -1;  // the run so far: [top, lastMarked]
+    for (int ty = r.Top / kTile; ty <= (r.Bottom - 1) / kTile; ++ty) {
+        const int y0 = ty * kTile;
+        // The rows marked in this tile row by the tiles that reach into r.
+        std::uint32_t rows = 0;
+        if (wholeInRow_[std::size_t(ty)] == cols_) {
+            rows = RowBits(0, kTile);
+        } else {
+            for (int tx = tx0; tx <= tx1; ++tx) {
+                const Box& box = boxes_[std::size_t(ty) * cols_ + tx];
+                if (tx * kTile + box.l < r.Right && tx * kTile + box.r > r.Left) rows |= box.rows;
+            }
+        }
+        const int from = std::max(r.Top, y0) - y0, to = std::min(r.Bottom, y0 + kTile) - y0;
+        rows &= RowBits(from, to);
+        while (rows != 0) {  // each run of marked rows
+            const int first = std::countr_zero(rows), run = std::countr_one(rows >> first);
+            rows &= ~(((1u << run) - 1) << first);
+            const int y = y0 + first;
+            if (top >= 0 && y - lastMarked - 1 > keptGap) {
+                out.push_back(Rect(r.Left, top, r.Right, lastMarked + 1));
+                top = -1;
+            }
+            if (top < 0) top = y;
+            lastMarked = y + run - 1;
+        }
+    }
+    if (top >= 0) out.push_back(Rect(r.Left, top, r.Right, lastMarked + 1));
 }
 
 }  // namespace platform

@@ -1,9 +1,11 @@
 // Collects changed rectangles of one surface and hands them out merged.
-// A grid of 16x16 tiles keeps a bounding box each, so thousands of scattered
-// single pixels cost one box per tile, and a big box comes out as a few
-// rectangles. Each rectangle handed out costs the display a fixed amount
-// besides the pixels it carries, so boxes close together go out as one
-// larger rectangle.
+// A grid of 16x16 tiles keeps, for each tile, the columns from its leftmost
+// to its rightmost mark and which of its rows hold one, so thousands of
+// scattered single pixels cost a few bytes per tile, and a big box comes out
+// as a few rectangles. Each rectangle handed out costs the display a fixed
+// amount besides the pixels it carries, so boxes close together go out as
+// one larger rectangle, and rows of a box that nothing marked come out of it
+// only where they hold more pixels than a rectangle costs.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -33,7 +35,8 @@ public:
     void MarkPixels(const PixelSet* pixels, std::size_t count, int clipWidth, int clipHeight);
     void MarkAll();
     bool Empty() const { return touchedCount_ == 0; }
-    // The marked area as few rectangles, in row order; clears the region.
+    // The marked area as few rectangles, in row order of their tile rows;
+    // clears the region.
     std::vector<TRect> Take();
     void Clear();
 
@@ -43,8 +46,12 @@ private:
     bool JoinIfCheaper(TRect& into, const TRect& next) const;
     void MarkInTile(int ty, int tx, int bl, int bt, int br, int bb);  // a box inside tile (tx, ty)
     struct Box {
-        std::int16_t l = 0, t = 0, r = 0, b = 0;  // inside the tile; r == 0: clean
+        std::uint8_t l = 0, r = 0;  // the columns [l, r) inside the tile
+        std::uint16_t rows = 0;     // bit y: row y of the tile marked; 0: clean
     };
+    // Appends r to out without the runs of its rows that nothing marked,
+    // where they hold more pixels than one more rectangle costs.
+    void AppendMarkedRows(const TRect& r, std::vector<TRect>& out) const;
     int width_ = 0, height_ = 0, cols_ = 0, rows_ = 0;
     long long joinPixels_ = kJoinScreenPixels;  // in pixels of this region
     std::vector<Box> boxes_;
@@ -55,6 +62,7 @@ private:
     template <class Visit> void ForEachTouched(Visit visit) const;
     std::vector<int> wholeInRow_;  // per tile row, how many of its tiles are marked whole
     std::vector<TRect> alongRows_;  // Take's first pass
+    std::vector<TRect> joined_;     // and its second
 };
 
 }  // namespace platform

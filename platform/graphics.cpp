@@ -323,6 +323,37 @@ TRect DrawPolygon(TBitmap* bmp, const TPoint* pts, int count, TColor fill, TColo
                     active[activeCount++] = e;
                 }
             }
+            if (activeCount == 2) {
+                // The common case, a convex figure's left and right edges: one
+                // span a row, from the lesser crossing to the greater (edges
+                // that cross each other swap sides), each edge stepped in
+                // registers.
+                const Edge& ea = edges[active[0]];
+                const Edge& eb = edges[active[1]];
+                Step& sa = steps[active[0]];
+                Step& sb = steps[active[1]];
+                const long long xa = ea.xa, ya = ea.dy, dqa = sa.dq, dra = sa.dr;
+                const long long xb = eb.xa, yb = eb.dy, dqb = sb.dq, drb = sb.dr;
+                long long qa = sa.q, ra = sa.r, qb = sb.q, rb = sb.r;
+                TColor* row = bmp->ScanLine(int(y));
+                for (; y < until; ++y, row += w) {
+                    const long long ca = xa + qa + (ra != 0), cb = xb + qb + (rb != 0);
+                    qa += dqa;
+                    ra += dra;
+                    if (ra >= ya) { ra -= ya; ++qa; }
+                    qb += dqb;
+                    rb += drb;
+                    if (rb >= yb) { rb -= yb; ++qb; }
+                    const long long left = std::max<long long>(std::min(ca, cb), 0);
+                    const long long right = std::min<long long>(std::max(ca, cb), w);
+                    if (left < right) FillRow(row + left, std::size_t(right - left), fill);
+                }
+                sa.q = qa;
+                sa.r = ra;
+                sb.q = qb;
+                sb.r = rb;
+                continue;
+            }
             for (; y < until; ++y) {
                 int n = 0;
                 for (int a = 0; a < activeCount; ++a) {

@@ -25,10 +25,6 @@ struct FullDesktop {
 };
 FullDesktop fullDesktop;
 
-inline std::uint32_t ScreenPixel(TColor c, bool swap) {
-    return swap ? 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF) : c;
-}
-
 }  // namespace
 
 int AutomaticPixelScale(int height) { return std::max(1, height / 540); }

@@ -23,6 +23,12 @@ int PixelScaleFor(int width, int height);
 // The scale of the running backend's screen.
 int PixelScale();
 
+// A form pixel (0x00BBGGRR) as a screen image holds it: with swap, red and
+// blue change places and the top byte is full (0xFFRRGGBB); else as it is.
+inline std::uint32_t ScreenPixel(TColor c, bool swap) {
+    return swap ? 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF) : c;
+}
+
 // What the settings file says for the run (0: automatic; "": live desktop).
 // The command line's --pixel-size and --desktop win over them.
 void UseStoredScreenSettings(int pixelSize, const std::string& desktopPicture);

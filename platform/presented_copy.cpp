@@ -4,6 +4,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "platform/pixel_scale.h"
+
 namespace platform {
 
 namespace {
@@ -97,11 +99,6 @@ void ChangedSpans(const TBitmap& form, const std::vector<TRect>& rects, int w, i
     }
 }
 
-// The form's pixel as the screen's image holds it.
-inline std::uint32_t OnScreen(TColor c, bool swap) {
-    return swap ? 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF) : c;
-}
-
 }  // namespace
 
 void PresentedCopy::TakeAll(const TBitmap& form) {
@@ -183,7 +180,7 @@ void PresentedImage::Narrow(const TBitmap& form, const std::vector<TRect>& rects
             for (int y = r.Top; y < r.Bottom; ++y) {
                 const TColor* from = form.ScanLine(y) + r.Left;
                 std::uint32_t* to = image.pixels + std::size_t(y) * image.pitch + r.Left;
-                for (int x = 0; x < r.Width(); ++x) to[x] = OnScreen(from[x], swap);
+                for (int x = 0; x < r.Width(); ++x) to[x] = ScreenPixel(from[x], swap);
             }
             out.push_back(r);
         }
@@ -196,11 +193,11 @@ void PresentedImage::Narrow(const TBitmap& form, const std::vector<TRect>& rects
                          const TColor* now = form.ScanLine(y) + left;
                          std::uint32_t* shown = image.pixels + std::size_t(y) * image.pitch + left;
                          l = 0;
-                         while (l < n && OnScreen(now[l], swapped) == shown[l]) ++l;
+                         while (l < n && ScreenPixel(now[l], swapped) == shown[l]) ++l;
                          if (l == n) return false;
                          e = n;
-                         while (OnScreen(now[e - 1], swapped) == shown[e - 1]) --e;
-                         for (int x = l; x < e; ++x) shown[x] = OnScreen(now[x], swapped);
+                         while (ScreenPixel(now[e - 1], swapped) == shown[e - 1]) --e;
+                         for (int x = l; x < e; ++x) shown[x] = ScreenPixel(now[x], swapped);
                          return true;
                      });
     };

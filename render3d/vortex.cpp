@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "render3d/renderer.h"
@@ -41,11 +42,33 @@ const std::array<double, 256>& LinearLight()
     return table;
 }
 
+// For each of kLightSteps equal steps of linear light, the first channel
+// value whose light reaches the step's start: a search for a light then
+// starts a few values before its answer.
+constexpr int kLightSteps = 4096;
+
+const std::array<std::uint8_t, kLightSteps>& FirstChannelOfStep()
+{
+    static const std::array<std::uint8_t, kLightSteps> table = [] {
+        const auto& lin = LinearLight();
+        std::array<std::uint8_t, kLightSteps> t{};
+        for (int k = 0; k < kLightSteps; ++k)
+            t[k] = std::uint8_t(std::lower_bound(lin.begin(), lin.end(), double(k) / kLightSteps) - lin.begin());
+        return t;
+    }();
+    return table;
+}
+
 // The channel value whose linear light is nearest to light.
 int ChannelFor(double light)
 {
     const auto& lin = LinearLight();
-    const int above = int(std::lower_bound(lin.begin(), lin.end(), light) - lin.begin());
+    // The first value whose light is not below light. The step one below
+    // light's own starts at or below it whatever the rounding, so every
+    // value before that step's first lies below light.
+    const int step = std::clamp(int(light * kLightSteps) - 1, 0, kLightSteps - 1);
+    int above = FirstChannelOfStep()[std::size_t(step)];
+    while (above < 256 && lin[std::size_t(above)] < light) ++above;
     if (above == 0) return 0;
     if (above == 256) return 255;
     return light - lin[above - 1] < lin[above] - light ? above - 1 : above;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 #include <tuple>
 
 #include "platform/dirty_region.h"
 #include "platform/graphics.h"
+#include "platform/presented_copy.h"
 
 namespace {
 
@@ -148,6 +150,127 @@ TEST(DirtyRegion, PixelsMarkedTogetherComeOutAsMarkedOneByOne) {
             if (p.x >= 0 && p.x < clipW && p.y >= 0 && p.y < clipH) one.Mark(Rect(p.x, p.y, p.x + 1, p.y + 1));
         together.MarkPixels(pixels.data(), pixels.size(), clipW, clipH);
         EXPECT_EQ(together.Take(), one.Take()) << w << "x" << h;
+    }
+}
+
+// The rectangles as the region gave them while it kept only each tile's
+// bounding box: the boxes joined along tile rows, then across them, where the
+// pixels a join adds cost no more than a rectangle.
+std::vector<TRect> TileBoxRects(const std::vector<TRect>& marks, int w, int h, int scale) {
+    const int T = DirtyRegion::kTile, cols = (w + T - 1) / T, rows = (h + T - 1) / T;
+    const long long join = DirtyRegion::kJoinScreenPixels / (scale * scale);
+    std::vector<TRect> boxes(std::size_t(cols) * rows);
+    for (const TRect& m : marks) {
+        const TRect c = Rect(std::max(m.Left, 0), std::max(m.Top, 0), std::min(m.Right, w), std::min(m.Bottom, h));
+        for (int y = c.Top; y < c.Bottom; ++y)
+            for (int x = c.Left; x < c.Right; ++x) {
+                TRect& b = boxes[std::size_t(y / T) * cols + x / T];
+                b = b.Empty() ? Rect(x, y, x + 1, y + 1)
+                              : Rect(std::min(b.Left, x), std::min(b.Top, y), std::max(b.Right, x + 1),
+                                     std::max(b.Bottom, y + 1));
+            }
+    }
+    auto joinIfCheaper = [join](TRect& into, const TRect& next) {
+        const TRect both = Rect(std::min(into.Left, next.Left), std::min(into.Top, next.Top),
+                                std::max(into.Right, next.Right), std::max(into.Bottom, next.Bottom));
+        const auto area = [](const TRect& r) { return (long long)r.Width() * r.Height(); };
+        if (area(both) - area(into) - area(next) > join) return false;
+        into = both;
+        return true;
+    };
+    std::vector<TRect> along, joined;
+    for (int ty = 0; ty < rows; ++ty) {
+        const std::size_t rowStart = along.size();
+        for (int tx = 0; tx < cols; ++tx) {
+            const TRect& b = boxes[std::size_t(ty) * cols + tx];
+            if (b.Empty()) continue;
+            if (along.size() > rowStart && joinIfCheaper(along.back(), b)) continue;
+            along.push_back(b);
+        }
+    }
+    for (const TRect& r : along) {
+        bool done = false;
+        for (auto it = joined.rbegin(); it != joined.rend() && it->Bottom >= r.Top - T && !done; ++it)
+            done = it->Bottom <= r.Top && joinIfCheaper(*it, r);
+        if (!done) joined.push_back(r);
+    }
+    return joined;
+}
+
+bool ByCorner(const TRect& a, const TRect& b) {
+    return std::tie(a.Top, a.Left, a.Bottom, a.Right) < std::tie(b.Top, b.Left, b.Bottom, b.Right);
+}
+
+// Frames of a flight's kind: scattered points that move a little (a star and
+// the black where it was, often in one tile), pixels redrawn in the colour
+// they had, a moving box, marks over the edges. Every pixel that changes was
+// marked. Leaving the unmarked rows out changes nothing that is found
+// against the presented picture: the same rectangles as from the tiles'
+// bounding boxes. Copied as they come (the screen's own resolution), they
+// show the form, and they never hold more than the bounding boxes did.
+TEST(DirtyRegion, UnmarkedRowsLeftOutFindTheSameChangesAsTheTilesBoxes) {
+    for (const auto& [w, h, scale] : std::vector<std::tuple<int, int, int>>{{480, 270, 2}, {333, 190, 1}, {240, 135, 4}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " s" + std::to_string(scale));
+        std::mt19937 rng{unsigned(w)};
+        TBitmap form(w, h, clBlack), screen(w, h, clBlack);
+        DirtyRegion region;
+        region.Resize(w, h, scale);
+        platform::PresentedCopy fromBoxes, fromRows;
+        fromBoxes.TakeAll(form);
+        fromRows.TakeAll(form);
+        std::vector<TPoint> stars;
+        for (int i = 0; i < 300; ++i) stars.push_back(Point(int(rng() % w), int(rng() % h)));
+        long long boxArea = 0, rowArea = 0;
+        for (int frame = 0; frame < 120; ++frame) {
+            std::vector<TRect> marks;
+            auto set = [&](int x, int y, TColor c) {
+                if (x < 0 || y < 0 || x >= w || y >= h) return;
+                form.ScanLine(y)[x] = c;
+                marks.push_back(Rect(x, y, x + 1, y + 1));
+            };
+            for (TPoint& p : stars) {
+                set(p.x, p.y, clBlack);
+                p = Point(p.x + int(rng() % 7) - 3, p.y + int(rng() % 13) - 6);
+                if (rng() % 40 == 0) p = Point(int(rng() % (w + 20)) - 10, int(rng() % (h + 20)) - 10);
+                set(p.x, p.y, TColor(rng() % 3 == 0 ? 0x808080 : rng() & 0xFFFFFF));
+            }
+            for (int i = 0; i < 20; ++i) {  // kept their colour
+                const int x = int(rng() % w), y = int(rng() % h);
+                set(x, y, form.ScanLine(y)[x]);
+            }
+            const int bx = int(rng() % (w + 40)) - 60, by = int(rng() % (h + 40)) - 60;
+            const TColor fill = TColor(rng() % 3) * 0x302010;
+            for (int y = by; y < by + 50; ++y)
+                for (int x = bx; x < bx + 70; ++x)
+                    if ((x * 3 + y + frame) % 7 && x >= 0 && y >= 0 && x < w && y < h) form.ScanLine(y)[x] = fill;
+            marks.push_back(Rect(bx, by, bx + 70, by + 50));
+            for (const TRect& m : marks) region.Mark(m);
+
+            const std::vector<TRect> rows = region.Take();
+            const std::vector<TRect> boxes = TileBoxRects(marks, w, h, scale);
+            rowArea += Area(rows);
+            boxArea += Area(boxes);
+            EXPECT_LE(Area(rows), Area(boxes)) << "frame " << frame;
+            for (std::size_t i = 1; i < rows.size(); ++i)
+                ASSERT_LE(rows[i - 1].Top / DirtyRegion::kTile, rows[i].Top / DirtyRegion::kTile) << "frame " << frame;
+            for (const TRect& r : rows)
+                for (int y = r.Top; y < r.Bottom; ++y)
+                    for (int x = r.Left; x < r.Right; ++x) screen.ScanLine(y)[x] = form.ScanLine(y)[x];
+            long long wrong = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) wrong += screen.ScanLine(y)[x] != form.ScanLine(y)[x];
+            ASSERT_EQ(wrong, 0) << "frame " << frame;
+
+            const long long join = DirtyRegion::kJoinScreenPixels / (scale * scale);
+            std::vector<TRect> narrowedBoxes, narrowedRows;
+            fromBoxes.Narrow(form, boxes, join, narrowedBoxes);
+            fromRows.Narrow(form, rows, join, narrowedRows);
+            std::sort(narrowedBoxes.begin(), narrowedBoxes.end(), ByCorner);
+            std::sort(narrowedRows.begin(), narrowedRows.end(), ByCorner);
+            ASSERT_EQ(narrowedRows, narrowedBoxes) << "frame " << frame;
+        }
+        // Scattered points leave most rows of their tiles unmarked.
+        EXPECT_LT(rowArea, boxArea);
     }
 }
 
