@@ -163,6 +163,13 @@ BENCHMARK(BM_PresentFlight)
     ->ArgsProduct({{0, 1, 2}, {1, 0}})
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(2000);
+// The Solid Vortex: the whole screen every frame. Its CPU time is the whole
+// program's, helper threads included.
+BENCHMARK(BM_PresentFlight)
+    ->ArgsProduct({{3}, {1, 0}})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(500);
 
 // The departure and then landing after landing on the real display, over a
 // desktop picture (a smooth gradient, as a plain desktop is), at a pixel size
