@@ -28,7 +28,6 @@
 
 namespace {
 
-using benchflight::RoomPictures;
 using benchflight::StartFlight;
 
 void BM_FlightFrame(benchmark::State& state) {
@@ -39,23 +38,9 @@ void BM_FlightFrame(benchmark::State& state) {
     LoadScreenSettings();  // as the saver does at start-up
     const int width = int(state.range(1)), height = width * 9 / 16;
     headless::Start(width, height, 3);
-    RoomPictures();
-    Application->CreateForm(Form2);
-    Application->CreateForm(ConfigFrm);
-    Application->CreateForm(Form1);
-    ConfigFrm->MusicBox->Checked = false;
-    ConfigFrm->Type1->ItemIndex = int(state.range(0));
-    StartFlight();
+    benchflight::FlyWith(int(state.range(0)));
 
-    for (auto _ : state) {
-        if (!Form1->Visible()) {  // a landing took over: fly again
-            state.PauseTiming();
-            StartFlight();
-            state.ResumeTiming();
-        }
-        Form1->Timer1Timer();
-        platform::PresentChanges();
-    }
+    benchflight::FlightFrames(state);
     state.counters["frames_per_cpu_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     std::string label = ConfigFrm->Type1->Items[std::size_t(state.range(0))] + " " + std::to_string(width) + "x" +
                         std::to_string(height);
@@ -77,13 +62,7 @@ void BM_FlightFrame(benchmark::State& state) {
 // them. The time shown is that of the frames alone.
 void BM_FlightFrameCold(benchmark::State& state) {
     headless::Start(960, 540, 3);
-    RoomPictures();
-    Application->CreateForm(Form2);
-    Application->CreateForm(ConfigFrm);
-    Application->CreateForm(Form1);
-    ConfigFrm->MusicBox->Checked = false;
-    ConfigFrm->Type1->ItemIndex = int(state.range(0));
-    StartFlight();
+    benchflight::FlyWith(int(state.range(0)));
     long long rects = 0;
     for (auto _ : state) {
         if (!Form1->Visible()) StartFlight();

@@ -1,15 +1,20 @@
 // What the flight benchmarks share: the console-room art the flight form
-// loads, and starting the flight straight away.
+// loads, the saver's forms, starting the flight straight away and timing
+// its frames.
 #pragma once
+
+#include <benchmark/benchmark.h>
 
 #include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/loop.h"
 #include "platform/resources.h"
 #include "scenes/flight_form.h"
 #include "scenes/landing_form.h"
+#include "settings/config_form.h"
 #include "tests/settings/test_pictures.h"
 
 namespace benchflight {
@@ -33,6 +38,32 @@ inline void StartFlight() {
     }
     Form1->Show();
     Form1->Timer1->Enabled = true;
+}
+
+// The saver's forms made in the program's order, the music off and the
+// background (Type: 0 Vortex .. 3 Solid Vortex) forced, and the flight started.
+inline void FlyWith(int type) {
+    RoomPictures();
+    Application->CreateForm(Form2);
+    Application->CreateForm(ConfigFrm);
+    Application->CreateForm(Form1);
+    ConfigFrm->MusicBox->Checked = false;
+    ConfigFrm->Type1->ItemIndex = type;
+    StartFlight();
+}
+
+// The benchmark's iterations: a flight frame each, drawn and presented. When
+// a landing takes over the flight starts again, untimed.
+inline void FlightFrames(benchmark::State& state) {
+    for (auto _ : state) {
+        if (!Form1->Visible()) {
+            state.PauseTiming();
+            StartFlight();
+            state.ResumeTiming();
+        }
+        Form1->Timer1Timer();
+        platform::PresentChanges();
+    }
 }
 
 // Writes and reads a buffer larger than every cache, so that what a frame

@@ -48,22 +48,29 @@ void StopOutput() {
     form = nullptr;
 }
 
-TForm* OutputForm(benchmark::State& state) {
-    const int pixelSize = int(state.range(0));
-    if (form && formPixelSize == pixelSize) return form;
+// The platform started on the display as options say, once the output
+// window is gone; false, the benchmark skipped, where that fails.
+bool StartOnDisplay(benchmark::State& state, const RunOptions& options) {
     StopOutput();
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("needs a display");
-        return nullptr;
+        return false;
     }
     try {
-        RunOptions options;
-        options.pixelSize = pixelSize;
         StartPlatform(options);
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+TForm* OutputForm(benchmark::State& state) {
+    const int pixelSize = int(state.range(0));
+    if (form && formPixelSize == pixelSize) return form;
+    RunOptions options;
+    options.pixelSize = pixelSize;
+    if (!StartOnDisplay(state, options)) return nullptr;
     FullScreen* f = nullptr;
     Application->CreateForm(f);
     f->Show();
@@ -140,37 +147,13 @@ using benchflight::StartFlight;
 // same frames every run. Run it alone on an X server of its own to read the
 // server's share (the cost of presenting) from its CPU time.
 void BM_PresentFlight(benchmark::State& state) {
-    StopOutput();
-    if (!std::getenv("DISPLAY")) {
-        state.SkipWithError("needs a display");
-        return;
-    }
-    try {
-        RunOptions options;
-        options.pixelSize = int(state.range(1));
-        options.seed = 1;
-        StartPlatform(options);
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-        return;
-    }
-    RoomPictures();
-    Application->CreateForm(Form2);
-    Application->CreateForm(ConfigFrm);
-    Application->CreateForm(Form1);
-    ConfigFrm->MusicBox->Checked = false;
-    ConfigFrm->Type1->ItemIndex = int(state.range(0));
-    StartFlight();
+    RunOptions options;
+    options.pixelSize = int(state.range(1));
+    options.seed = 1;
+    if (!StartOnDisplay(state, options)) return;
+    benchflight::FlyWith(int(state.range(0)));
     platform::PresentChanges();
-    for (auto _ : state) {
-        if (!Form1->Visible()) {  // a landing took over: fly again
-            state.PauseTiming();
-            StartFlight();
-            state.ResumeTiming();
-        }
-        Form1->Timer1Timer();
-        platform::PresentChanges();
-    }
+    benchflight::FlightFrames(state);
     state.SetLabel(ConfigFrm->Type1->Items[std::size_t(state.range(0))] + " " + std::to_string(Screen->Width()) + "x" +
                    std::to_string(Screen->Height()) + " s" + std::to_string(platform::PixelScale()));
     Application->Reset();
@@ -180,6 +163,13 @@ BENCHMARK(BM_PresentFlight)
     ->ArgsProduct({{0, 1, 2}, {1, 0}})
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(2000);
+// The Solid Vortex: the whole screen every frame. Its CPU time is the whole
+// program's, helper threads included.
+BENCHMARK(BM_PresentFlight)
+    ->ArgsProduct({{3}, {1, 0}})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(500);
 
 // The departure and then landing after landing on the real display, over a
 // desktop picture (a smooth gradient, as a plain desktop is), at a pixel size
@@ -187,18 +177,13 @@ BENCHMARK(BM_PresentFlight)
 // frames every run. Run it through bench/present_cost.py, alone on an X
 // server of its own, for the server's share.
 void BM_PresentDesktop(benchmark::State& state) {
-    StopOutput();
-    if (!std::getenv("DISPLAY")) {
-        state.SkipWithError("needs a display");
-        return;
-    }
     const std::string picture = "/tmp/zendrik-bench-desktop-" + std::to_string(getpid()) + ".png";
+    RunOptions options;
+    options.pixelSize = int(state.range(0));
+    options.seed = 1;
+    options.desktopFile = picture;  // read when the departure first shows
+    if (!StartOnDisplay(state, options)) return;
     try {
-        RunOptions options;
-        options.pixelSize = int(state.range(0));
-        options.seed = 1;
-        options.desktopFile = picture;
-        StartPlatform(options);
         const int w = Screen->Width() * platform::PixelScale(), h = Screen->Height() * platform::PixelScale();
         TBitmap desktop(w, h);
         for (int y = 0; y < h; ++y) {
@@ -254,13 +239,7 @@ BENCHMARK(BM_PresentDesktop)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Ite
 // after the 15.6 ms between two ticks.
 void NarrowFlight(benchmark::State& state, bool cold) {
     headless::Start(960, 540, 3);
-    RoomPictures();
-    Application->CreateForm(Form2);
-    Application->CreateForm(ConfigFrm);
-    Application->CreateForm(Form1);
-    ConfigFrm->MusicBox->Checked = false;
-    ConfigFrm->Type1->ItemIndex = int(state.range(0));
-    StartFlight();
+    benchflight::FlyWith(int(state.range(0)));
     const int s = 2;
     platform::PresentedCopy copy;
     std::vector<TRect> out;

@@ -23,6 +23,7 @@
 #include "platform/dirty_region.h"
 #include "platform/pixel_scale.h"
 #include "platform/presented_copy.h"
+#include "platform/row_copy.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/monitors.h"
 #include "platform/x11/root_capture.h"
@@ -571,7 +572,9 @@ private:
     // A large rectangle goes to the server a slab of rows at a time, each as
     // soon as it is copied, so that the server reads one slab while the next
     // is written: at 3840x2160 a whole screen takes the server about as long
-    // to read as us to write. True when it went out so.
+    // to read as us to write. Two threads copy the slabs, with stores that
+    // skip the caches (the server reads them from memory). True when it went
+    // out so.
     static constexpr int kSlabPixels = 1 << 18;  // a megabyte
     static constexpr int kServerEnlargesOverDesktopFrom = 4;  // pixel scale
     bool CopyAndPut(const TBitmap* bmp, const WindowPixels& target, const TRect& r) {
@@ -579,13 +582,13 @@ private:
             Copy(bmp, target, r);
             return false;
         }
-        const int rows = std::max(1, kSlabPixels / r.Width());
-        for (int top = r.Top; top < r.Bottom; top += rows) {
-            const TRect slab = Rect(r.Left, top, r.Right, std::min(r.Bottom, top + rows));
-            Copy(bmp, target, slab);
-            const x11::ShmOutput::Rect out{slab.Left, slab.Top, slab.Width(), slab.Height()};
-            shm_->Put(&out, 1);
-        }
+        const RowBlock block{bmp->ScanLine(r.Top) + r.Left, std::size_t(bmp->Width()),
+                             target.pixels + std::size_t(r.Top) * target.pitch + r.Left, target.pitch,
+                             r.Width(), r.Height(), target.swap};
+        slabCopier_.Copy(block, std::max(1, kSlabPixels / r.Width()), [&](int top, int rows) {
+            const x11::ShmOutput::Rect out{r.Left, r.Top + top, r.Width(), rows};
+            shm_->Send(&out, 1);
+        });
         return true;
     }
     // The same for a logical rectangle enlarged s times.
@@ -601,7 +604,7 @@ private:
             const TRect slab = Rect(r.Left, top, r.Right, std::min(r.Bottom, top + rows));
             EnlargeRect(bmp, slab, s, sharp, target.pixels, target.pitch, target.swap);
             const x11::ShmOutput::Rect out{slab.Left * s, slab.Top * s, slab.Width() * s, slab.Height() * s};
-            shm_->Put(&out, 1);
+            shm_->Send(&out, 1);
         }
         return true;
     }
@@ -737,7 +740,7 @@ private:
         shmRects_.clear();
         for (const TRect& r : sharpRects_)
             shmRects_.push_back(x11::ShmOutput::Rect{r.Left * s, r.Top * s, r.Width() * s, r.Height() * s});
-        if (!shmRects_.empty()) shm_->Put(shmRects_.data(), int(shmRects_.size()));
+        if (!shmRects_.empty()) shm_->Send(shmRects_.data(), int(shmRects_.size()));
         const std::size_t sharpCount = shmRects_.size();
         shmRects_.clear();
         for (const TRect& r : drawnRects_) shmRects_.push_back(x11::ShmOutput::Rect{r.Left, r.Top, r.Width(), r.Height()});
@@ -782,25 +785,12 @@ private:
         converting_ = nullptr;
     }
 
-    // Red and blue change places. Shifts and masks, so that the compiler can
-    // do several pixels at once even at -O2: a whole changed screen passes
-    // here each frame.
-#if defined(__GNUC__) && !defined(__clang__)
-    [[gnu::optimize("tree-vectorize")]]
-#endif
-    static void SwapRedBlue(const TColor* __restrict src, Uint32* __restrict dst, int n) {
-        for (int x = 0; x < n; ++x) {
-            TColor c = src[x];
-            dst[x] = 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-        }
-    }
-
     // Our pixels are 0x00BBGGRR; most windows take 0x00RRGGBB.
     static void Copy(const TBitmap* bmp, const WindowPixels& target, const TRect& r) {
         for (int y = r.Top; y < r.Bottom; ++y) {
             const TColor* src = bmp->ScanLine(y) + r.Left;
             Uint32* dst = target.pixels + std::size_t(y) * target.pitch + r.Left;
-            if (target.swap) SwapRedBlue(src, dst, r.Width());
+            if (target.swap) SwapRedBlueRow(src, dst, r.Width());
             else std::memcpy(dst, src, std::size_t(r.Width()) * 4);
         }
     }
@@ -937,6 +927,7 @@ private:
     std::vector<SDL_Rect> sdlRects_, sendRects_;
     std::vector<x11::ShmOutput::Rect> shmRects_;
     std::unique_ptr<x11::ShmOutput> shm_;
+    SlabCopier slabCopier_;  // a large rectangle into shm_'s image
     bool shmTried_ = false;  // for this window: shm_ is its image or it has none
     std::unique_ptr<x11::ShmScaledOutput> shmScaled_;  // with shm_, at a pixel scale the server can enlarge
     // How the last frame was enlarged: here, by the server, or by the server

@@ -22,7 +22,7 @@ namespace {
 constexpr long long kOverlapPixels = 1 << 18;
 
 struct Pending {
-    unsigned long last = 0;  // the request number of the last put
+    unsigned long last = 0;  // the last put's request number, or one after it
     bool unread = false;     // the server may still read it
     bool signalled = false;  // the last put asked for an event when done
     long long pixels = 0;    // window pixels put in this frame
@@ -129,13 +129,13 @@ void FinishFrame(Display* display, Pending& p) {
     p.pixels = 0;
 }
 
-// The next put, of pixels window pixels, into p; true when it is to ask
-// for an event when done.
-bool NextPut(Display* display, Pending& p, long long pixels) {
+// The next request is the last put of pixels window pixels so far: into
+// p. True when it is to ask for an event when done, where it can.
+bool NextPut(Display* display, Pending& p, long long pixels, bool canSignal = true) {
     p.pixels += pixels;
     p.last = NextRequest(display);
     p.unread = true;
-    p.signalled = p.pixels >= kOverlapPixels;
+    p.signalled = canSignal && p.pixels >= kOverlapPixels;
     return p.signalled;
 }
 
@@ -253,7 +253,7 @@ void ShmOutput::WaitUntilRead() {
     platform::x11::WaitUntilRead(x.display, x.pending);
 }
 
-void ShmOutput::Put(const Rect* rects, int count) {
+void ShmOutput::Send(const Rect* rects, int count) {
     Handles& x = *x_;
     for (int start = 0; start < count;) {
         const Rect box = NextClipList(rects, count, start, width_, height_, 1, x.clip);
@@ -412,16 +412,11 @@ void ShmScaledOutput::Send(const Rect* rects, int count) {
                          box.y * s, unsigned(box.w * s), unsigned(box.h * s));
     }
     if (!pixels) return;
-    Pending& p = x.pending;
-    p.pixels += pixels;
-    p.unread = true;
-    p.signalled = p.pixels >= kOverlapPixels && x.markImage && x.markGc && x.mark;
-    if (p.signalled) {
-        p.last = NextRequest(x.display);
+    // The mark's put when it asks for an event; else the composites go out
+    // with the wait at the frame's end, the next request.
+    if (NextPut(x.display, x.pending, pixels, x.markImage && x.markGc && x.mark)) {
         XShmPutImage(x.display, x.mark, x.markGc, x.markImage, 0, 0, 0, 0, 1, 1, True);
         XFlush(x.display);
-    } else {
-        p.last = NextRequest(x.display) - 1;  // the composite, sent with the wait at the frame's end
     }
 }
 

@@ -41,9 +41,8 @@ public:
     // image not put since WaitUntilRead may be written meanwhile, as in a
     // frame that goes out a slab at a time. (On a deep window the put
     // rectangles are widened into the image as they go.)
-    void Send(const Rect* rects, int count) { Put(rects, count); }
+    void Send(const Rect* rects, int count);
     void SendAll();
-    void Put(const Rect* rects, int count);
     // A frame is complete. A small one is waited for here; a large one is
     // not: the server says when it has read it (an event), and copies it
     // while the next frame is drawn.

@@ -11,7 +11,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 
 #include "platform/forms.h"
@@ -23,26 +22,11 @@
 #include "scenes/flight_form.h"
 #include "scenes/landing_form.h"
 #include "settings/config_form.h"
+#include "tests/support/screen_readback.h"
 
 namespace {
 
-// The pixels where the screen and the redrawn form differ, the first few named.
-std::string Differences(const TBitmap& screen, const TBitmap& expected) {
-    if (screen.Width() < expected.Width() || screen.Height() < expected.Height())
-        return "the screen is smaller than the frame";
-    std::ostringstream out;
-    long count = 0;
-    for (int y = 0; y < expected.Height(); ++y) {
-        const TColor* s = screen.ScanLine(y);
-        const TColor* e = expected.ScanLine(y);
-        for (int x = 0; x < expected.Width(); ++x)
-            if ((s[x] & 0xFFFFFF) != (e[x] & 0xFFFFFF) && count++ < 5)
-                out << " (" << x << "," << y << "): " << std::hex << (s[x] & 0xFFFFFF) << " not "
-                    << (e[x] & 0xFFFFFF) << std::dec;
-    }
-    if (!count) return "";
-    return std::to_string(count) + " pixels differ:" + out.str();
-}
+using testscreen::Differences;
 
 class DesktopFrames : public ::testing::TestWithParam<int> {
 protected:
@@ -61,13 +45,11 @@ protected:
                 desktop.ScanLine(y)[x] = RGB((x * 29 + y * 7) & 0xFF, (x * 3 + y * 41) & 0xFF, ((x ^ y) * 13) & 0xFF);
         desktopFile = testing::TempDir() + "zendrik-desktop-frames-" + std::to_string(getpid()) + ".png";
         SaveBitmapPNG(desktop, desktopFile);
-        StopPlatform();
-        Application->Reset();
         RunOptions options;
         options.pixelSize = GetParam();
         options.seed = 5;
         options.desktopFile = desktopFile;
-        StartPlatform(options);
+        testscreen::RestartPlatform(options);
     }
     void TearDown() override {
         Application->Reset();
@@ -110,15 +92,7 @@ TEST_P(DesktopFrames, TheWindowShowsTheWholeFormAfterEveryFrame) {
     Form2->Timer1->Enabled = false;
     srand(5);
     ASSERT_TRUE(platform::SharpDesktopOf(Form2, GetParam()).reduced) << "the form shows no sharp desktop";
-    // The window takes a moment to map; its exposure repaints it whole.
-    std::string differences = "nothing captured";
-    for (int i = 0; i < 300 && !differences.empty(); ++i) {
-        Application->ProcessMessages();
-        if (auto screen = platform::x11::CaptureRoot())
-            differences = Differences(*screen, *platform::ScreenPicture(*Form2));
-        if (!differences.empty()) usleep(10000);
-    }
-    ASSERT_EQ(differences, "") << "the first frame";
+    ASSERT_EQ(testscreen::FirstFrame([] { return platform::ScreenPicture(*Form2); }), "") << "the first frame";
     const int departure = Frames(Form2->Timer1, 1500);
     ASSERT_GT(departure, 50) << "the departure";
     ASSERT_FALSE(Form2->Visible()) << "the departure did not end";
@@ -134,10 +108,7 @@ TEST_P(DesktopFrames, TheWindowShowsTheWholeFormAfterEveryFrame) {
     EXPECT_FALSE(Form2->Visible()) << "the landing did not end";
 
     // The drawn pixels went through the X server's enlargement.
-    std::string enlarged;
-    for (const TraceRecord& r : TraceLog())
-        if (r.ev == "present.output") enlarged = r.Get("enlarged");
-    EXPECT_EQ(enlarged, "\"by the server\"");
+    EXPECT_EQ(testscreen::LastTraced("present.output", "enlarged"), "\"by the server\"");
 }
 
 INSTANTIATE_TEST_SUITE_P(PixelSizes, DesktopFrames, ::testing::Values(2, 4),

@@ -25,6 +25,7 @@
 #include "platform/runtime.h"
 #include "platform/x11/root_capture.h"
 #include "tests/support/private_x_server.h"
+#include "tests/support/screen_readback.h"
 
 namespace {
 
@@ -43,12 +44,7 @@ std::string ExpectedOutput() {
     return std::string("\"") + (path ? path : "shared image") + "\"";
 }
 
-std::string LastOutputPath() {
-    std::string path;
-    for (const TraceRecord& r : TraceLog())
-        if (r.ev == "present.output") path = r.Get("path");
-    return path;
-}
+std::string LastOutputPath() { return testscreen::LastTraced("present.output", "path"); }
 
 // How far each channel (red, green, blue) read back may lie from the
 // frame's: 0 on a 24-bit display; a display of fewer bits a channel, which
@@ -73,24 +69,19 @@ bool Matches(TColor shown, TColor wanted, const Precision& p) {
     return true;
 }
 
-// The pixels where the screen and the expected picture differ, the first
-// few of them named.
-std::string Differences(const TBitmap& screen, const TBitmap& expected) {
-    if (screen.Width() < expected.Width() || screen.Height() < expected.Height())
-        return "the screen is smaller than the frame";
+// Whether a pixel read back is the one wanted, to the display's precision.
+bool Same(TColor shown, TColor wanted) {
     static const Precision precision = ExpectedPrecision();
-    std::ostringstream out;
-    long count = 0;
-    for (int y = 0; y < expected.Height(); ++y) {
-        const TColor* s = screen.ScanLine(y);
-        const TColor* e = expected.ScanLine(y);
-        for (int x = 0; x < expected.Width(); ++x)
-            if (!Matches(s[x], e[x], precision) && count++ < 5)
-                out << " (" << x << "," << y << "): " << std::hex << (s[x] & 0xFFFFFF) << " not "
-                    << (e[x] & 0xFFFFFF) << std::dec;
-    }
-    if (!count) return "";
-    return std::to_string(count) + " pixels differ:" + out.str();
+    return Matches(shown, wanted, precision);
+}
+
+std::string Differences(const TBitmap& screen, const TBitmap& expected) {
+    return testscreen::Differences(screen, expected, Same);
+}
+
+// The window takes a moment to map; its exposure repaints it whole.
+std::string FirstFrame(const TBitmap& expected) {
+    return testscreen::FirstFrame([&] { return &expected; }, Same);
 }
 
 class ExactPixels : public ::testing::TestWithParam<int> {
@@ -98,11 +89,9 @@ protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
         ASSERT_TRUE(platform::x11::HoldDisplayConnection());
-        StopPlatform();
-        Application->Reset();
         RunOptions options;
         options.pixelSize = GetParam();
-        StartPlatform(options);
+        testscreen::RestartPlatform(options);
     }
     void TearDown() override {
         Application->Reset();
@@ -125,14 +114,7 @@ TEST_P(ExactPixels, TheWindowShowsExactlyTheFrame) {
             canvas->FillRect(Rect(x, y, x + 8, y + 8));
         }
     std::unique_ptr<TBitmap> expected = platform::ScreenPicture(*form);
-    std::string differences = "nothing captured";
-    // The window takes a moment to map; its exposure repaints it whole.
-    for (int i = 0; i < 300 && !differences.empty(); ++i) {
-        Application->ProcessMessages();
-        if (auto screen = platform::x11::CaptureRoot()) differences = Differences(*screen, *expected);
-        if (!differences.empty()) usleep(10000);
-    }
-    ASSERT_EQ(differences, "") << "the first frame";
+    ASSERT_EQ(FirstFrame(*expected), "") << "the first frame";
     EXPECT_EQ(LastOutputPath(), ExpectedOutput());
 
     std::mt19937 rng(7);
@@ -180,13 +162,7 @@ TEST_P(ExactPixelsLarge, AChangeOverMostOfTheScreenArrivesWhole) {
     canvas->Brush.Color = RGB(10, 20, 30);
     canvas->FillRect(Rect(0, 0, w, h));
     std::unique_ptr<TBitmap> expected = platform::ScreenPicture(*form);
-    std::string differences = "nothing captured";
-    for (int i = 0; i < 300 && !differences.empty(); ++i) {
-        Application->ProcessMessages();
-        if (auto screen = platform::x11::CaptureRoot()) differences = Differences(*screen, *expected);
-        if (!differences.empty()) usleep(10000);
-    }
-    ASSERT_EQ(differences, "") << "the first frame";
+    ASSERT_EQ(FirstFrame(*expected), "") << "the first frame";
 
     for (int frame = 0; frame < 3; ++frame) {
         // Rows of three pixels, each its own colour, and a second large block

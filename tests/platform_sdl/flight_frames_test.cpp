@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <tuple>
 
@@ -19,26 +18,11 @@
 #include "scenes/flight_form.h"
 #include "scenes/landing_form.h"
 #include "settings/config_form.h"
+#include "tests/support/screen_readback.h"
 
 namespace {
 
-// The pixels where the screen and the redrawn form differ, the first few named.
-std::string Differences(const TBitmap& screen, const TBitmap& expected) {
-    if (screen.Width() < expected.Width() || screen.Height() < expected.Height())
-        return "the screen is smaller than the frame";
-    std::ostringstream out;
-    long count = 0;
-    for (int y = 0; y < expected.Height(); ++y) {
-        const TColor* s = screen.ScanLine(y);
-        const TColor* e = expected.ScanLine(y);
-        for (int x = 0; x < expected.Width(); ++x)
-            if ((s[x] & 0xFFFFFF) != (e[x] & 0xFFFFFF) && count++ < 5)
-                out << " (" << x << "," << y << "): " << std::hex << (s[x] & 0xFFFFFF) << " not "
-                    << (e[x] & 0xFFFFFF) << std::dec;
-    }
-    if (!count) return "";
-    return std::to_string(count) + " pixels differ:" + out.str();
-}
+using testscreen::Differences;
 
 // background ("Type": 0 Vortex, 1 Starfield, 2 Space), pixel size
 class FlightFrames : public ::testing::TestWithParam<std::tuple<int, int>> {
@@ -46,12 +30,10 @@ protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
         ASSERT_TRUE(platform::x11::HoldDisplayConnection());
-        StopPlatform();
-        Application->Reset();
         RunOptions options;
         options.pixelSize = std::get<1>(GetParam());
         options.seed = 5;
-        StartPlatform(options);
+        testscreen::RestartPlatform(options);
     }
     void TearDown() override {
         Application->Reset();
@@ -69,14 +51,7 @@ TEST_P(FlightFrames, TheWindowShowsTheWholeFormAfterEveryFrame) {
     Form2->Timer1->Enabled = false;
     Form2->Timer2->Enabled = false;
     Form1->Show();
-    // The window takes a moment to map; its exposure repaints it whole.
-    std::string differences = "nothing captured";
-    for (int i = 0; i < 300 && !differences.empty(); ++i) {
-        Application->ProcessMessages();
-        if (auto screen = platform::x11::CaptureRoot())
-            differences = Differences(*screen, *platform::ScreenPicture(*Form1));
-    }
-    ASSERT_EQ(differences, "") << "the first frame";
+    ASSERT_EQ(testscreen::FirstFrame([] { return platform::ScreenPicture(*Form1); }), "") << "the first frame";
     // Through the fade-in (the background over the ship) into the cruise.
     for (int frame = 0; frame < 140 && Form1->Visible(); ++frame) {
         Form1->Timer1Timer();
@@ -86,10 +61,8 @@ TEST_P(FlightFrames, TheWindowShowsTheWholeFormAfterEveryFrame) {
         ASSERT_EQ(Differences(*screen, *platform::ScreenPicture(*Form1)), "") << "frame " << frame;
     }
     // Enlarged, the frames went through the X server's enlargement.
-    std::string enlarged;
-    for (const TraceRecord& r : TraceLog())
-        if (r.ev == "present.output") enlarged = r.Get("enlarged");
-    EXPECT_EQ(enlarged, std::get<1>(GetParam()) > 1 ? "\"by the server\"" : "\"here\"");
+    EXPECT_EQ(testscreen::LastTraced("present.output", "enlarged"),
+              std::get<1>(GetParam()) > 1 ? "\"by the server\"" : "\"here\"");
 }
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
