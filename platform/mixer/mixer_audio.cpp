@@ -43,8 +43,7 @@ constexpr int kHaltAfterFadeMs = 250;
 constexpr int kMusicFadeMs = 90;
 
 // Read by the mixing thread; both words full means "leave the samples".
-constexpr std::uint32_t kFullGains = 0xFFFFFFFFu;
-std::atomic<std::uint32_t> effectGains{kFullGains};
+std::atomic<std::uint32_t> effectGains{0xFFFFFFFFu};
 
 // A channel's fade, ramped sample by sample on the mixing thread. fadeLeft
 // is the frames still to go (-1: not fading, 0: silent from now on).
@@ -60,7 +59,7 @@ void ApplyEffectGains(int, void* stream, int len, void* arg) {
     auto* voice = static_cast<Voice*>(arg);
     const std::uint32_t gains = effectGains;
     int left = voice->fadeLeft;
-    if (gains == kFullGains && left < 0) return;
+    if (gains == 0xFFFFFFFFu && left < 0) return;
     const std::int64_t gainL = std::int64_t(gains & 0xFFFF), gainR = std::int64_t(gains >> 16);
     const std::int64_t frames = std::max(1, int(voice->fadeFrames));
     auto* s = static_cast<std::int16_t*>(stream);
@@ -231,9 +230,8 @@ public:
         // mix; SDL_mixer drops a channel's effects when it stops.
         Mix_HaltChannel(channel);
         Mix_UnregisterEffect(channel, ApplyEffectGains);
-        shaped_[channel] = false;
         voices[channel].fadeLeft = -1;
-        if (effectGains != kFullGains) Shape(channel);
+        Mix_RegisterEffect(channel, ApplyEffectGains, nullptr, &voices[channel]);
         if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) != channel) return false;
         current_ = channel;
         return true;
@@ -260,9 +258,6 @@ public:
 
     void SetEffectVolume(std::uint16_t left, std::uint16_t right) override {
         effectGains = std::uint32_t(left) | std::uint32_t(right) << 16;
-        if (effectGains == kFullGains || !open_) return;
-        for (int c = 0; c < kEffectChannels; ++c)
-            if (!shaped_[c] && Mix_Playing(c)) Shape(c);
     }
 
     int OpenMusic(const std::string& path, std::vector<std::uint8_t> bytes) override {
@@ -353,18 +348,7 @@ private:
         const int frames = std::max(1, mixer::kSampleRate * ms / 1000);
         voice.fadeFrames = frames;
         voice.fadeLeft = frames;
-        if (!shaped_[channel]) Shape(channel);
         Mix_ExpireChannel(channel, ms + kHaltAfterFadeMs);
-    }
-
-    // The volume and the fade reach a channel's samples only while they
-    // change them: SDL_mixer copies the samples of every channel with an
-    // effect into a new buffer, once per device buffer, which is busy work
-    // while the room's hum loops at full volume.
-    void Shape(int channel) {
-        idle_.Wake();
-        Mix_RegisterEffect(channel, ApplyEffectGains, nullptr, &voices[channel]);
-        shaped_[channel] = true;
     }
 
     // A channel with nothing to play, or else the one whose fade is furthest
@@ -460,7 +444,6 @@ private:
     IdleWait idle_;  // the mixing thread may wait on it while the process exits
     bool tried_ = false, open_ = false;
     int current_ = -1;  // the channel of the effect last started
-    bool shaped_[kEffectChannels] = {};  // ApplyEffectGains registered on it since it started
     std::string deviceError_;
     std::map<const std::uint8_t*, Mix_Chunk*> chunks_;
     std::map<const std::uint8_t*, std::vector<std::int16_t>> monoSamples_;  // the chunks only point at them
