@@ -130,62 +130,71 @@ std::vector<TRect> DirtyRegion::Take() {
         return {Rect(0, 0, width_, height_)};
     }
     if (touchedCount_ == 0) return {};
-    // The rows' rectangles go into a list kept from frame to frame: one
-    // allocation fewer each frame.
+    // The rows' rectangles go into lists kept from frame to frame: fewer
+    // allocations each frame. Beside each, the rows of its tile row that
+    // its tiles marked.
     std::vector<TRect>& out = alongRows_;
+    std::vector<std::uint32_t>& outRows = alongRowsMarked_;
     out.clear();
+    outRows.clear();
     // Along each tile row, neighbouring boxes join into their bounding box
     // when the pixels that adds cost less than one more request would.
-    int currentRow = -1;
-    std::size_t rowStart = 0;
-    const auto add = [&](int index) {
-        const int ty = index / cols_, tx = index % cols_;
-        const Box& box = boxes_[std::size_t(index)];
-        const int top = std::countr_zero(box.rows), bottom = kTile - std::countl_zero(box.rows);
-        const TRect rect = Rect(tx * kTile + box.l, ty * kTile + top, tx * kTile + box.r, ty * kTile + bottom);
-        if (ty != currentRow) {
-            rowStart = out.size();
-            currentRow = ty;
+    for (int ty = 0; ty < rows_; ++ty) {
+        const std::size_t rowStart = out.size();
+        if (wholeInRow_[std::size_t(ty)] == cols_) {
+            // A row of whole tiles is the one rectangle its tiles join into.
+            out.push_back(Rect(0, ty * kTile, width_, std::min(height_, (ty + 1) * kTile)));
+            outRows.push_back(RowBits(0, kTile));
+            continue;
         }
-        if (out.size() > rowStart && JoinIfCheaper(out.back(), rect)) return;
-        out.push_back(rect);
-    };
-    if (std::size_t(touchedCount_) > boxes_.size() / 16) {
-        // Much of the surface changed: a pass over the tiles row by row, in
-        // which a row of whole tiles is the one rectangle its tiles join into.
-        for (int ty = 0; ty < rows_; ++ty) {
-            if (wholeInRow_[std::size_t(ty)] == cols_) {
-                currentRow = ty;
-                rowStart = out.size();
-                out.push_back(Rect(0, ty * kTile, width_, std::min(height_, (ty + 1) * kTile)));
-                continue;
+        const std::size_t begin = std::size_t(ty) * cols_, end = begin + cols_;
+        for (std::size_t w = begin / 64; w * 64 < end; ++w) {
+            std::uint64_t bits = touched_[w];
+            if (w == begin / 64) bits &= ~std::uint64_t(0) << (begin % 64);
+            if ((w + 1) * 64 > end) bits &= (std::uint64_t(1) << (end % 64)) - 1;
+            for (; bits != 0; bits &= bits - 1) {
+                const std::size_t index = w * 64 + std::size_t(std::countr_zero(bits));
+                const int tx = int(index - begin);
+                const Box& box = boxes_[index];
+                const int top = std::countr_zero(box.rows), bottom = kTile - std::countl_zero(box.rows);
+                const TRect rect = Rect(tx * kTile + box.l, ty * kTile + top, tx * kTile + box.r, ty * kTile + bottom);
+                if (out.size() > rowStart && JoinIfCheaper(out.back(), rect)) {
+                    outRows.back() |= box.rows;
+                    continue;
+                }
+                out.push_back(rect);
+                outRows.push_back(box.rows);
             }
-            for (int index = ty * cols_; index < (ty + 1) * cols_; ++index)
-                if (boxes_[std::size_t(index)].rows != 0) add(index);
         }
-    } else {
-        ForEachTouched(add);
     }
     // Then rectangles of neighbouring tile rows, by the same rule.
     std::vector<TRect>& merged = joined_;
+    std::vector<std::uint32_t>& mergedRows = joinedMarked_;
     merged.clear();
-    for (const TRect& rect : out) {
+    mergedRows.clear();
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const TRect& rect = out[i];
         bool joined = false;
-        for (auto it = merged.rbegin(); it != merged.rend(); ++it) {
-            if (it->Bottom < rect.Top - kTile) break;
-            if (it->Bottom <= rect.Top && JoinIfCheaper(*it, rect)) {
+        for (std::size_t j = merged.size(); j-- > 0;) {
+            TRect& into = merged[j];
+            if (into.Bottom < rect.Top - kTile) break;
+            if (into.Bottom <= rect.Top && JoinIfCheaper(into, rect)) {
+                mergedRows[j] = kAcrossTileRows;
                 joined = true;
                 break;
             }
         }
-        if (!joined) merged.push_back(rect);
+        if (!joined) {
+            merged.push_back(rect);
+            mergedRows.push_back(outRows[i]);
+        }
     }
     // Last, what nothing marked comes out of each rectangle: a tile's
     // scattered pixels span many of its rows, and each row is one more the
     // display must copy and the compare must fetch from memory.
     std::vector<TRect> result;
     result.reserve(merged.size() + merged.size() / 2);
-    for (const TRect& rect : merged) AppendMarkedRows(rect, result);
+    for (std::size_t i = 0; i < merged.size(); ++i) AppendMarkedRows(merged[i], mergedRows[i], result);
     // A tall rectangle's lower parts may start below the top of the next one.
     const auto byTileRow = [](const TRect& a, const TRect& b) { return a.Top / kTile < b.Top / kTile; };
     if (!std::is_sorted(result.begin(), result.end(), byTileRow))
@@ -194,7 +203,7 @@ std::vector<TRect> DirtyRegion::Take() {
     return result;
 }
 
-void DirtyRegion::AppendMarkedRows(const TRect& r, std::vector<TRect>& out) const {
+void DirtyRegion::AppendMarkedRows(const TRect& r, std::uint32_t marked, std::vector<TRect>& out) const {
     // A run of unmarked rows this long or shorter costs no more than the
     // rectangle that leaving it out would add.
     const long long keptGap = joinPixels_ / r.Width();
@@ -204,7 +213,9 @@ void DirtyRegion::AppendMarkedRows(const TRect& r, std::vector<TRect>& out) cons
         const int y0 = ty * kTile;
         // The rows marked in this tile row by the tiles that reach into r.
         std::uint32_t rows = 0;
-        if (wholeInRow_[std::size_t(ty)] == cols_) {
+        if (marked != kAcrossTileRows) {
+            rows = marked;
+        } else if (wholeInRow_[std::size_t(ty)] == cols_) {
             rows = RowBits(0, kTile);
         } else {
             for (int tx = tx0; tx <= tx1; ++tx) {

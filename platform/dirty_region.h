@@ -50,8 +50,11 @@ private:
         std::uint16_t rows = 0;     // bit y: row y of the tile marked; 0: clean
     };
     // Appends r to out without the runs of its rows that nothing marked,
-    // where they hold more pixels than one more rectangle costs.
-    void AppendMarkedRows(const TRect& r, std::vector<TRect>& out) const;
+    // where they hold more pixels than one more rectangle costs. marked:
+    // the rows of r's one tile row its tiles marked, or kAcrossTileRows
+    // when r reaches over several (then the tiles tell).
+    static constexpr std::uint32_t kAcrossTileRows = 1u << 16;
+    void AppendMarkedRows(const TRect& r, std::uint32_t marked, std::vector<TRect>& out) const;
     int width_ = 0, height_ = 0, cols_ = 0, rows_ = 0;
     long long joinPixels_ = kJoinScreenPixels;  // in pixels of this region
     std::vector<Box> boxes_;
@@ -66,6 +69,7 @@ private:
     std::vector<int> wholeInRow_;  // per tile row, how many of its tiles are marked whole
     std::vector<TRect> alongRows_;  // Take's first pass
     std::vector<TRect> joined_;     // and its second
+    std::vector<std::uint32_t> alongRowsMarked_, joinedMarked_;  // their marked rows
 };
 
 }  // namespace platform

@@ -5,66 +5,13 @@
 #include <type_traits>
 
 #include "platform/pixel_scale.h"
+#include "platform/rows_ahead.h"
 
 namespace platform {
 
 namespace {
 
 long long Area(const TRect& r) { return (long long)(r.Right - r.Left) * (r.Bottom - r.Top); }
-
-// Walks the rows of the rectangles (clipped to a w x h picture) some rows
-// ahead of the compare and fetches their ends in both pictures: after the
-// 15.6 ms between two frames the caches hold little of either, and a row
-// read only when its turn comes would wait for memory on its own.
-class RowsAhead {
-public:
-    static constexpr int kRows = 16;
-    static constexpr std::size_t kLines = 8;
-    RowsAhead(const std::vector<TRect>& rects, int w, int h, const TBitmap& form, const std::uint32_t* shown,
-              std::size_t shownPitch)
-        : rects_(rects), w_(w), h_(h), form_(form), shown_(shown), pitch_(shownPitch) {
-        NextRect();
-        for (int i = 0; i < kRows; ++i) Step();
-    }
-    [[gnu::always_inline]] void Step() {
-        if (at_ >= rects_.size()) return;
-        const std::size_t n = std::size_t(right_ - left_) * sizeof(TColor);
-        const char* a = reinterpret_cast<const char*>(form_.ScanLine(y_) + left_);
-        const char* b = reinterpret_cast<const char*>(shown_ + std::size_t(y_) * pitch_ + left_);
-        // Every line of a short row; of a long one its first lines, which
-        // start the processor's own fetching ahead, and its last.
-        const std::size_t most = std::min<std::size_t>(n, kLines * 64);
-        for (std::size_t i = 0; i < most; i += 64) {
-            __builtin_prefetch(a + i);
-            __builtin_prefetch(b + i);
-        }
-        __builtin_prefetch(a + n - 1);
-        __builtin_prefetch(b + n - 1);
-        if (++y_ >= bottom_) {
-            ++at_;
-            NextRect();
-        }
-    }
-
-private:
-    void NextRect() {
-        for (; at_ < rects_.size(); ++at_) {
-            const TRect& r = rects_[at_];
-            left_ = std::max(r.Left, 0);
-            right_ = std::min(r.Right, w_);
-            y_ = std::max(r.Top, 0);
-            bottom_ = std::min(r.Bottom, h_);
-            if (left_ < right_ && y_ < bottom_) return;
-        }
-    }
-    const std::vector<TRect>& rects_;
-    const int w_, h_;
-    const TBitmap& form_;
-    const std::uint32_t* shown_;
-    const std::size_t pitch_;
-    std::size_t at_ = 0;
-    int left_ = 0, right_ = 0, y_ = 0, bottom_ = 0;
-};
 
 // The rows of the rectangles (clipped to w x h) that changed, as spans from
 // each row's first to its last changed pixel, joined as Narrow says. The

@@ -24,6 +24,7 @@
 #include "platform/pixel_scale.h"
 #include "platform/presented_copy.h"
 #include "platform/row_copy.h"
+#include "platform/rows_ahead.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/monitors.h"
 #include "platform/x11/root_capture.h"
@@ -557,10 +558,20 @@ private:
         }
         sendRects_.clear();
         long long sent = 0;
+        // Scattered points make hundreds of short rows, each in a cold line
+        // of the window's image. A rectangle that goes in slabs is written
+        // past the caches: its rows are not fetched.
+        RowsAhead ahead(rects, std::min(bmp->Width(), target.w), std::min(bmp->Height(), target.h), *bmp,
+                        target.pixels, target.pitch, true);
         for (const TRect& r : rects) {
             TRect clipped = Rect(std::max(r.Left, 0), std::max(r.Top, 0), std::min({r.Right, bmp->Width(), target.w}),
                                  std::min({r.Bottom, bmp->Height(), target.h}));
             if (clipped.Empty()) continue;
+            if (GoesInSlabs(clipped)) {
+                ahead.Skip(clipped.Height());
+            } else {
+                for (int row = 0; row < clipped.Height(); ++row) ahead.Step();
+            }
             if (!CopyAndPut(bmp, target, clipped))
                 sendRects_.push_back(SDL_Rect{clipped.Left, clipped.Top, clipped.Width(), clipped.Height()});
             sent += (long long)clipped.Width() * clipped.Height();
@@ -577,8 +588,9 @@ private:
     // out so.
     static constexpr int kSlabPixels = 1 << 18;  // a megabyte
     static constexpr int kServerEnlargesOverDesktopFrom = 4;  // pixel scale
+    bool GoesInSlabs(const TRect& r) const { return shm_ && (long long)r.Width() * r.Height() >= 2 * kSlabPixels; }
     bool CopyAndPut(const TBitmap* bmp, const WindowPixels& target, const TRect& r) {
-        if (!shm_ || (long long)r.Width() * r.Height() < 2 * kSlabPixels) {
+        if (!GoesInSlabs(r)) {
             Copy(bmp, target, r);
             return false;
         }
