@@ -338,12 +338,16 @@ TRect DrawPolygon(TBitmap* bmp, const TPoint* pts, int count, TColor fill, TColo
                 TColor* row = bmp->ScanLine(int(y));
                 for (; y < until; ++y, row += w) {
                     const long long ca = xa + qa + (ra != 0), cb = xb + qb + (rb != 0);
-                    qa += dqa;
+                    // Whether a remainder carries follows no pattern the
+                    // processor could predict: it is taken without a branch.
                     ra += dra;
-                    if (ra >= ya) { ra -= ya; ++qa; }
-                    qb += dqb;
+                    const long long carryA = ra >= ya;
+                    qa += dqa + carryA;
+                    ra -= ya & -carryA;
                     rb += drb;
-                    if (rb >= yb) { rb -= yb; ++qb; }
+                    const long long carryB = rb >= yb;
+                    qb += dqb + carryB;
+                    rb -= yb & -carryB;
                     const long long left = std::max<long long>(std::min(ca, cb), 0);
                     const long long right = std::min<long long>(std::max(ca, cb), w);
                     if (left < right) FillRow(row + left, std::size_t(right - left), fill);
