@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "renderer_scene.h"
 #include "tests/flashes/flash_meter.h"
@@ -125,6 +126,56 @@ TEST_F(Vortex, SolidVortexCallsTheShipBackWhileNotCruising)
     Form1->flight.Cruising = false;
     DrawVortex(300, 200, 500, 400);
     EXPECT_EQ(TargetRing, 0);
+}
+
+// The band colour step as it was first written, kept here only: each channel
+// of the mix found by a search over the 256 values' linear light.
+TColor StepBandTowardBySearch(TColor shown, TColor wanted)
+{
+    static const std::vector<double> lin = [] {
+        std::vector<double> t(256);
+        for (int v = 0; v < 256; ++v) {
+            const double c = v / 255.0;
+            t[std::size_t(v)] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        }
+        return t;
+    }();
+    auto luminance = [](TColor c) {
+        return 0.2126 * lin[GetRValue(c)] + 0.7152 * lin[GetGValue(c)] + 0.0722 * lin[GetBValue(c)];
+    };
+    auto channelFor = [](double light) {
+        const int above = int(std::lower_bound(lin.begin(), lin.end(), light) - lin.begin());
+        if (above == 0) return 0;
+        if (above == 256) return 255;
+        return light - lin[std::size_t(above - 1)] < lin[std::size_t(above)] - light ? above - 1 : above;
+    };
+    const double from = luminance(shown), to = luminance(wanted);
+    if (std::abs(to - from) <= 0.009) return wanted;
+    const double f = 0.009 / std::abs(to - from);
+    auto mix = [&](int a, int b) { return channelFor(lin[std::size_t(a)] + f * (lin[std::size_t(b)] - lin[std::size_t(a)])); };
+    return RGB(mix(GetRValue(shown), GetRValue(wanted)), mix(GetGValue(shown), GetGValue(wanted)),
+               mix(GetBValue(shown), GetBValue(wanted)));
+}
+
+// Over a seeded run of frames, each with a palette of random colours, every
+// band shows what the step by search gives from the colour it showed.
+TEST_F(Vortex, SolidVortexBandStepsAreTheStepsBySearch)
+{
+    Start(3, 30);
+    PlaceFrame(300, 200, 500, 400);
+    DrawVortex(300, 200, 500, 400);
+    std::mt19937 rng(3);
+    for (int frame = 0; frame < 200; ++frame) {
+        for (int i = 0; i < 256; ++i)  // dark, light and anything between
+            BgColours[i] = frame % 3 == 0 ? TColor(rng() & 0x0F0F0F) : frame % 3 == 1 ? TColor(rng() | 0xE0E0E0) : TColor(rng() & 0xFFFFFF);
+        TColor before[60][20];
+        std::copy(&SolidBandColour[0][0], &SolidBandColour[0][0] + 60 * 20, &before[0][0]);
+        DrawVortex(300, 200, 500, 400);
+        for (int r = 0; r <= 18; ++r)
+            for (int p = 0; p < 30; ++p)
+                ASSERT_EQ(SolidBandColour[p][r], StepBandTowardBySearch(before[p][r], BgColours[RingShade[p][19 - r]]))
+                    << "frame " << frame << ", band " << p << ", " << r;
+    }
 }
 
 // The nearest bands fill most of the screen: left to the shade field they
