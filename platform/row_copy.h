@@ -42,7 +42,8 @@ struct RowBlock {
 // thread (rows from the block's top), in the order they finish, so that the
 // reader can start on it while the rest are copied. The caller never waits
 // for a helper that has not got to the block: it takes every slab left
-// itself, so a busy machine makes it no slower than one thread.
+// itself, so a busy machine makes it no slower than one thread. When done
+// throws, the copy stops there and the exception goes on to the caller.
 class SlabCopier {
 public:
     using Done = std::function<void(int top, int rows)>;
@@ -55,6 +56,9 @@ public:
 
 private:
     void Help();
+    // Hands out no more slabs and waits for the helper's, if it is in the
+    // middle of one; its slabs not yet handed over go into handing_.
+    void Settle();
 
     std::mutex mutex_;
     std::condition_variable work_, idle_;
@@ -63,6 +67,7 @@ private:
     int slabs_ = 0, next_ = 0;
     int helping_ = 0;  // slabs the helper is copying now
     bool stop_ = false;
+    bool noHelper_ = false;  // the system would not start one
     std::vector<int> finished_;  // the helper's slabs not yet handed over
     std::vector<int> handing_;   // the caller's copy of them
     std::thread helper_;
