@@ -21,7 +21,13 @@ set against the mean of every galaxy copy of every run (--galaxies copies
 beside each run), and the floor against its own copy in the same run.
 
   bench/scene_cost.py [--size=1920x1080] [--seconds=60] [--backgrounds=0,1,2,3]
-                      [--build=build] [--music] [--pixel-size=N] [--galaxies=3]
+                      [--build=build] [--compare=BUILD] [--music] [--pixel-size=N]
+                      [--galaxies=3]
+
+--compare runs a second build's saver beside the first, on an X server of
+its own, with the same seed and settings at the same time: the steadiest
+way to tell a change's effect from the machine's swings. Both are set
+against the same references, the floor of --build included.
 
 The saver runs as a user would, with the automatic pixel scale unless
 --pixel-size says otherwise (1: every scene at the screen's own resolution).
@@ -164,8 +170,8 @@ def tick_rates(events, spans):
 
 
 def run_once(args, background, work):
-    """One run with the background forced; returns ({scene: (cpu, wall)},
-    {reference: cores}, tick rates, flights seen)."""
+    """One run with the background forced; returns, for each saver build,
+    ({scene: (cores, wall, server cores)}, tick rates), and {reference: cores}."""
     config = os.path.join(work, f"config{background}")
     runtime = os.path.join(work, f"runtime{background}")
     os.makedirs(config, exist_ok=True)
@@ -179,15 +185,14 @@ def run_once(args, background, work):
             f.write(f"PixelSize={args.pixel_size}\n")
     env = dict(os.environ, XDG_CONFIG_HOME=config, XDG_RUNTIME_DIR=runtime, SDL_AUDIODRIVER="dummy")
     env.pop("XSCREENSAVER_WINDOW", None)
-    trace = os.path.join(work, f"trace{background}.jsonl")
     desktop = os.path.join(work, "desktop.png")
+    traces = {name: os.path.join(work, f"trace{background}-{name}.jsonl") for name, _ in args.savers}
 
     servers, programs = {}, {}
     try:
-        commands = {
-            "ours": [args.exe, "--root", "--seed=1", f"--desktop={desktop}", f"--trace={trace}"],
-            "floor": [args.floor, "--root"],
-        }
+        commands = {name: [exe, "--root", "--seed=1", f"--desktop={desktop}", f"--trace={traces[name]}"]
+                    for name, exe in args.savers}
+        commands["floor"] = [args.floor, "--root"]
         # The floor reads no settings file: it is told the saver's pixel size,
         # so that both go through the same presenting path.
         if args.pixel_size is not None:
@@ -229,28 +234,30 @@ def run_once(args, background, work):
             except subprocess.TimeoutExpired:
                 p.kill()
 
-    spans, events = scene_timeline(trace)
-    scenes = {}
     refs = {}
-    warm = [s for s in samples if s["wall"] - launched["ours"] > 1.0]
+    warm = [s for s in samples if s["wall"] - launched["floor"] > 1.0]
     for name in commands:
-        if name == "ours":
+        if name in traces:
             continue
         a, b = warm[0], warm[-1]
         refs[name] = ((b[name] - a[name]) + (b[name + ".server"] - a[name + ".server"])) / (b["wall"] - a["wall"])
-    for a, b in zip(samples, samples[1:]):
-        if None in (a["ours"], b["ours"]):
-            continue
-        t0 = (a["wall"] - launched["ours"]) * 1000
-        t1 = (b["wall"] - launched["ours"]) * 1000
-        name = label_of(spans, t0, t1)
-        if not name:
-            continue
-        server = b["ours.server"] - a["ours.server"]
-        c, w, x = scenes.get(name, (0.0, 0.0, 0.0))
-        scenes[name] = (c + (b["ours"] - a["ours"]) + server, w + b["wall"] - a["wall"], x + server)
-    flights = sum(1 for e in events if e.get("ev") == "scene.flight-end")
-    return scenes, refs, tick_rates(events, spans), flights
+    results = {}
+    for saver in traces:
+        spans, events = scene_timeline(traces[saver])
+        scenes = {}
+        for a, b in zip(samples, samples[1:]):
+            if None in (a[saver], b[saver]):
+                continue
+            t0 = (a["wall"] - launched[saver]) * 1000
+            t1 = (b["wall"] - launched[saver]) * 1000
+            name = label_of(spans, t0, t1)
+            if not name:
+                continue
+            server = b[saver + ".server"] - a[saver + ".server"]
+            c, w, x = scenes.get(name, (0.0, 0.0, 0.0))
+            scenes[name] = (c + (b[saver] - a[saver]) + server, w + b["wall"] - a["wall"], x + server)
+        results[saver] = (scenes, tick_rates(events, spans))
+    return results, refs
 
 
 def main():
@@ -259,13 +266,16 @@ def main():
     parser.add_argument("--seconds", type=float, default=60)
     parser.add_argument("--backgrounds", default="0,1,2,3")
     parser.add_argument("--build", default=os.path.join(os.path.dirname(__file__), "..", "build"))
+    parser.add_argument("--compare", metavar="BUILD", help="another build's saver, run beside at the same time")
     parser.add_argument("--music", action="store_true")
     parser.add_argument("--pixel-size", type=int, choices=range(0, 5), default=None)
     parser.add_argument("--galaxies", type=int, default=3, help="copies of galaxy beside each run")
     args = parser.parse_args()
-    args.exe = os.path.realpath(os.path.join(args.build, "zendrikss"))
+    args.savers = [("ours", os.path.realpath(os.path.join(args.build, "zendrikss")))]
+    if args.compare:
+        args.savers.append(("compared", os.path.realpath(os.path.join(args.compare, "zendrikss"))))
     args.floor = os.path.realpath(os.path.join(args.build, "bench", "zendrik_full_frame"))
-    for path in [args.exe, args.floor] + [os.path.join(HACK_DIR, h) for h in HACKS]:
+    for path in [exe for _, exe in args.savers] + [args.floor] + [os.path.join(HACK_DIR, h) for h in HACKS]:
         if not os.access(path, os.X_OK):
             sys.exit(f"scene_cost: {path} is missing (build first; the hacks come with "
                      "xscreensaver-data and xscreensaver-data-extra)")
@@ -274,25 +284,29 @@ def main():
             sys.exit(f"scene_cost: {tool} is missing (scripts/setup-deps.sh)")
 
     work = tempfile.mkdtemp(prefix="scene_cost.")
+    rows = {name: [] for name, _ in args.savers}
+    desktop = {name: [0.0, 0.0, 0.0] for name, _ in args.savers}
+    rates_all = {name: {} for name, _ in args.savers}
+    refs_all = {}
     try:
         width, height = args.size.split("x")
         subprocess.run(["convert", "-size", f"{width}x{height}", "gradient:#2f6f8f-#d9a441", "-depth", "8",
                         os.path.join(work, "desktop.png")], check=True)
-        rows, refs_all, desktop, rates_all = [], {}, [0.0, 0.0, 0.0], {}
         for b in [int(x) for x in args.backgrounds.split(",")]:
-            scenes, refs, rates, flights = run_once(args, b, work)
+            results, refs = run_once(args, b, work)
             for k, v in refs.items():
                 refs_all.setdefault("galaxy" if k.startswith("galaxy") else k, []).append(v)
-            c, w, x = scenes.get("flight", (0.0, 0.0, 0.0))
-            rows.append((BACKGROUNDS[b] + " flight", c / w if w else None, x / w if w else None, w, refs))
-            for name in ["desktop", "console room"]:
-                if name in scenes:
-                    desktop = [d + v for d, v in zip(desktop, scenes[name])]
-            if "flight" in rates:
-                rates_all[BACKGROUNDS[b] + " flight"] = rates["flight"]
-            for name in ["desktop", "console room"]:
-                if name in rates:
-                    rates_all.setdefault(name, rates[name])
+            for saver, (scenes, rates) in results.items():
+                c, w, x = scenes.get("flight", (0.0, 0.0, 0.0))
+                rows[saver].append((BACKGROUNDS[b] + " flight", c / w if w else None, x / w if w else None, w, refs))
+                for name in ["desktop", "console room"]:
+                    if name in scenes:
+                        desktop[saver] = [d + v for d, v in zip(desktop[saver], scenes[name])]
+                if "flight" in rates:
+                    rates_all[saver][BACKGROUNDS[b] + " flight"] = rates["flight"]
+                for name in ["desktop", "console room"]:
+                    if name in rates:
+                        rates_all[saver].setdefault(name, rates[name])
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
@@ -302,12 +316,29 @@ def main():
     print(f"Cost per second of wall time at {args.size}, {args.seconds:.0f} s per background "
           f"(cores: program + X server; music {'on' if args.music else 'off'}; "
           f"pixel size {args.pixel_size if args.pixel_size else 'automatic'})")
+    for saver, exe in args.savers:
+        if args.compare:
+            print(f"  {exe}:")
+        print_costs(rows[saver], desktop[saver], mean)
+    print("  references, each copy on its own X server beside the runs (mean; each copy):")
+    for name in ["galaxy", "rocks", "floor"]:
+        print(f"    {name:<20}{mean[name]:>8.4f}   ({', '.join(f'{v:.4f}' for v in refs_all[name])})")
+    for saver, exe in args.savers:
+        if not rates_all[saver]:
+            print("  (the trace reports no timer rates)")
+            continue
+        print(f"  frame timer ticks per second (mean fired / due, lowest second)"
+              f"{' of ' + exe if args.compare else ''}:")
+        for name, (fired, due, lowest) in rates_all[saver].items():
+            print(f"    {name:<20}{fired:>6.1f} / {due:.1f}   lowest {lowest}")
+
+
+def print_costs(rows, desktop, mean):
     print(f"  {'scene':<22}{'cores':>8}{'server':>8}{'seen s':>8}   {'/galaxy':>8}{'/rocks':>8}{'/floor':>8}   goal")
     for name, cores, server, seen, refs in rows:
         if cores is None:
-            print(f"  {name:<22}{'-':>8}{0:>8.0f}   (no flight shown long enough)")
+            print(f"  {name:<22}{'-':>8}{'-':>8}{0:>8.0f}   (no flight shown long enough)")
             continue
-        goal = ""
         if name.startswith("Solid"):
             ratio = cores / refs["floor"]
             goal = f"<= 1.5 x floor: {'met' if ratio <= 1.5 else 'NOT met'}"
@@ -319,18 +350,8 @@ def main():
     if desktop[1]:
         cores = desktop[0] / desktop[1]
         print(f"  {'desktop scenes':<22}{cores:>8.4f}{desktop[2] / desktop[1]:>8.4f}{desktop[1]:>8.0f}   "
-              f"{cores / mean['galaxy']:>8.2f}"
-              f"{cores / mean['rocks']:>8.2f}{cores / mean['floor']:>8.2f}   "
+              f"{cores / mean['galaxy']:>8.2f}{cores / mean['rocks']:>8.2f}{cores / mean['floor']:>8.2f}   "
               f"<= rocks: {'met' if cores <= mean['rocks'] else 'NOT met'}")
-    print("  references, each copy on its own X server beside the runs (mean; each copy):")
-    for name in ["galaxy", "rocks", "floor"]:
-        print(f"    {name:<20}{mean[name]:>8.4f}   ({', '.join(f'{v:.4f}' for v in refs_all[name])})")
-    if rates_all:
-        print("  frame timer ticks per second (mean fired / due, lowest second):")
-        for name, (fired, due, lowest) in rates_all.items():
-            print(f"    {name:<20}{fired:>6.1f} / {due:.1f}   lowest {lowest}")
-    else:
-        print("  (the trace reports no timer rates)")
 
 
 if __name__ == "__main__":

@@ -40,6 +40,7 @@ void DirtyRegion::Resize(int width, int height, int scale) {
     wholeInRow_.assign(std::size_t(rows_), 0);
     touched_.assign((boxes_.size() + 63) / 64, 0);
     touchedCount_ = 0;
+    all_ = false;
 }
 
 template <class Visit> void DirtyRegion::ForEachTouched(Visit visit) const {
@@ -71,6 +72,7 @@ inline void DirtyRegion::MarkInTile(int ty, int tx, int bl, int bt, int br, int 
 }
 
 void DirtyRegion::MarkPixels(const PixelSet* pixels, std::size_t count, int clipWidth, int clipHeight) {
+    if (all_) return;
     const unsigned w = unsigned(std::max(0, std::min(width_, clipWidth)));
     const unsigned h = unsigned(std::max(0, std::min(height_, clipHeight)));
     auto on = [w, h](const PixelSet& p) { return unsigned(p.x) < w && unsigned(p.y) < h; };
@@ -92,7 +94,11 @@ void DirtyRegion::MarkPixels(const PixelSet* pixels, std::size_t count, int clip
 void DirtyRegion::Mark(const TRect& rect) {
     int l = std::max(rect.Left, 0), t = std::max(rect.Top, 0);
     int r = std::min(rect.Right, width_), b = std::min(rect.Bottom, height_);
-    if (r <= l || b <= t) return;
+    if (r <= l || b <= t || all_) return;
+    if (l == 0 && t == 0 && r == width_ && b == height_) {
+        all_ = true;
+        return;
+    }
     const int tx0 = l / kTile, tx1 = (r - 1) / kTile;
     for (int ty = t / kTile; ty <= (b - 1) / kTile; ++ty) {
         // A background that changes the whole screen covers every tile many
@@ -110,6 +116,7 @@ void DirtyRegion::Mark(const TRect& rect) {
 void DirtyRegion::MarkAll() { Mark(Rect(0, 0, width_, height_)); }
 
 void DirtyRegion::Clear() {
+    all_ = false;
     if (touchedCount_ == 0) return;
     ForEachTouched([this](int index) { boxes_[std::size_t(index)] = Box{}; });
     std::fill(touched_.begin(), touched_.end(), 0);
@@ -118,6 +125,10 @@ void DirtyRegion::Clear() {
 }
 
 std::vector<TRect> DirtyRegion::Take() {
+    if (all_) {  // what the tiles, all whole, would join into
+        Clear();
+        return {Rect(0, 0, width_, height_)};
+    }
     if (touchedCount_ == 0) return {};
     // The rows' rectangles go into lists kept from frame to frame: fewer
     // allocations each frame. Beside each, the rows of its tile row that

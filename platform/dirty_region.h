@@ -34,7 +34,7 @@ public:
     // Single pixels, those inside clipWidth x clipHeight and the surface.
     void MarkPixels(const PixelSet* pixels, std::size_t count, int clipWidth, int clipHeight);
     void MarkAll();
-    bool Empty() const { return touchedCount_ == 0; }
+    bool Empty() const { return touchedCount_ == 0 && !all_; }
     // The marked area as few rectangles, in row order of their tile rows;
     // clears the region.
     std::vector<TRect> Take();
@@ -62,6 +62,9 @@ private:
     // order yields the touched tiles in row order without sorting them.
     std::vector<std::uint64_t> touched_;
     int touchedCount_ = 0;
+    // The whole surface is marked: a background that redraws all of it
+    // marks it so every frame, and then no tile needs visiting.
+    bool all_ = false;
     template <class Visit> void ForEachTouched(Visit visit) const;
     std::vector<int> wholeInRow_;  // per tile row, how many of its tiles are marked whole
     std::vector<TRect> alongRows_;  // Take's first pass

@@ -338,12 +338,16 @@ TRect DrawPolygon(TBitmap* bmp, const TPoint* pts, int count, TColor fill, TColo
                 TColor* row = bmp->ScanLine(int(y));
                 for (; y < until; ++y, row += w) {
                     const long long ca = xa + qa + (ra != 0), cb = xb + qb + (rb != 0);
-                    qa += dqa;
+                    // Whether a remainder carries follows no pattern the
+                    // processor could predict: it is taken without a branch.
                     ra += dra;
-                    if (ra >= ya) { ra -= ya; ++qa; }
-                    qb += dqb;
+                    const long long carryA = ra >= ya;
+                    qa += dqa + carryA;
+                    ra -= ya & -carryA;
                     rb += drb;
-                    if (rb >= yb) { rb -= yb; ++qb; }
+                    const long long carryB = rb >= yb;
+                    qb += dqb + carryB;
+                    rb -= yb & -carryB;
                     const long long left = std::max<long long>(std::min(ca, cb), 0);
                     const long long right = std::min<long long>(std::max(ca, cb), w);
                     if (left < right) FillRow(row + left, std::size_t(right - left), fill);
@@ -453,7 +457,9 @@ TColor TCanvas::Pixel(int x, int y) const {
 void TCanvas::SetPixel(int x, int y, TColor c) {
     if (unsigned(x) >= unsigned(target_->Width()) || unsigned(y) >= unsigned(target_->Height())) return;
     WillChange();
-    target_->ScanLine(y)[x] = Plain(c);
+    TColor& pixel = target_->ScanLine(y)[x];
+    if (pixel == Plain(c)) return;
+    pixel = Plain(c);
     if (sink_) sink_->MarkDirty(TRect{x, y, x + 1, y + 1});
 }
 
@@ -470,15 +476,29 @@ void TCanvas::SetPixels(const PixelSet* pixels, std::size_t count) {
     constexpr std::size_t kAhead = 16;
     for (std::size_t i = 0; i < count && i < kAhead; ++i)
         if (on(pixels[i])) __builtin_prefetch(target_->ScanLine(pixels[i].y) + pixels[i].x, 1);
+    // Only the pixels that take another colour are reported, a batch at a
+    // time: a far star stays on its pixel for many frames.
+    constexpr std::size_t kBatch = 256;
+    PixelSet changed[kBatch];
+    std::size_t changedCount = 0;
     for (std::size_t i = 0; i < count; ++i) {
         if (i + kAhead < count && on(pixels[i + kAhead]))
             __builtin_prefetch(target_->ScanLine(pixels[i + kAhead].y) + pixels[i + kAhead].x, 1);
         const PixelSet& p = pixels[i];
         if (!on(p)) continue;
         WillChange();
-        target_->ScanLine(p.y)[p.x] = Plain(p.colour);
+        TColor& pixel = target_->ScanLine(p.y)[p.x];
+        const TColor colour = Plain(p.colour);
+        if (pixel == colour) continue;
+        pixel = colour;
+        if (!sink_) continue;
+        changed[changedCount++] = p;
+        if (changedCount == kBatch) {
+            sink_->MarkPixels(changed, changedCount, int(w), int(h));
+            changedCount = 0;
+        }
     }
-    if (sink_) sink_->MarkPixels(pixels, count, int(w), int(h));
+    if (sink_ && changedCount > 0) sink_->MarkPixels(changed, changedCount, int(w), int(h));
 }
 
 void TCanvas::FillRect(const TRect& r) {

@@ -77,7 +77,9 @@ public:
     TPen Pen;
     TBrush Brush;
 
-    // Off-canvas: a set is ignored, a get returns clBlack.
+    // Off-canvas: a set is ignored, a get returns clBlack. A pixel set to
+    // the colour it has is no change to report: a far star that stays on
+    // its pixel costs presenting nothing.
     TColor Pixel(int x, int y) const;
     void SetPixel(int x, int y, TColor c);
     // The same as SetPixel for each in turn (where two meet, the later one

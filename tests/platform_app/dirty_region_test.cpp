@@ -134,6 +134,55 @@ TEST(DirtyRegion, ResizeForgetsAndMarkAllCoversEverything) {
     EXPECT_TRUE(Covered(rects, 69, 39));
 }
 
+// The whole surface marked at once comes out as the same rectangles as the
+// whole surface marked in two halves, tile by tile, whatever was marked
+// before and after it; and the frame after is as if it had not been.
+TEST(DirtyRegion, TheWholeSurfaceAtOnceIsTheWholeSurfaceTileByTile) {
+    std::mt19937 rng(5);
+    auto someMarks = [&rng](int w, int h) {
+        std::vector<TRect> marks;
+        for (int i = 0; i < 12; ++i) {
+            const int x = int(rng() % (w + 20)) - 10, y = int(rng() % (h + 20)) - 10;
+            marks.push_back(Rect(x, y, x + 1 + int(rng() % 40), y + 1 + int(rng() % 3)));
+        }
+        return marks;
+    };
+    for (const auto& [w, h, scale] :
+         std::vector<std::tuple<int, int, int>>{{1920, 1080, 1}, {333, 190, 2}, {16, 16, 1}, {17, 3, 4}, {1, 40, 1}}) {
+        for (int how = 0; how < 3; ++how) {  // Mark of the surface, of more than it, MarkAll
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " way " + std::to_string(how));
+            DirtyRegion atOnce, byTiles;
+            atOnce.Resize(w, h, scale);
+            byTiles.Resize(w, h, scale);
+            const std::vector<TRect> before = someMarks(w, h), after = someMarks(w, h), next = someMarks(w, h);
+            const PixelSet pixel{w / 2, h / 2, 0};
+            for (const TRect& m : before) {
+                atOnce.Mark(m);
+                byTiles.Mark(m);
+            }
+            if (how == 0) atOnce.Mark(Rect(0, 0, w, h));
+            if (how == 1) atOnce.Mark(Rect(-3, -5, w + 7, h + 1));
+            if (how == 2) atOnce.MarkAll();
+            byTiles.Mark(Rect(0, 0, w, h / 2));
+            byTiles.Mark(Rect(0, h / 2, w, h));
+            for (const TRect& m : after) {
+                atOnce.Mark(m);
+                byTiles.Mark(m);
+            }
+            atOnce.MarkPixels(&pixel, 1, w, h);
+            byTiles.MarkPixels(&pixel, 1, w, h);
+            EXPECT_FALSE(atOnce.Empty());
+            EXPECT_EQ(atOnce.Take(), byTiles.Take());
+            EXPECT_TRUE(atOnce.Empty());
+            for (const TRect& m : next) {
+                atOnce.Mark(m);
+                byTiles.Mark(m);
+            }
+            EXPECT_EQ(atOnce.Take(), byTiles.Take());
+        }
+    }
+}
+
 // Pixels marked together come out as the same rectangles as pixels marked
 // one rectangle at a time: scattered, repeated, off the surface and beyond
 // the clip, filling the small tiles at the edges and whole rows of tiles.

@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <random>
+#include <set>
+#include <utility>
 
 #include "pixel_art.h"
 
@@ -422,6 +424,35 @@ TEST(CanvasDirtySink, SetPixelReportsOnePixelAndNothingOffCanvas) {
     bmp.Canvas()->SetPixel(-1, 3, clRed);
     ASSERT_EQ(sink.rects.size(), 1u);
     EXPECT_EQ(sink.rects[0], Rect(2, 3, 3, 4));
+}
+
+// Setting points reports just the ones that took another colour: repeated
+// points, points off the canvas, points already in their colour, more than
+// one batch of them at once.
+TEST(CanvasDirtySink, SetPixelsReportsOnlyThePixelsItChanged) {
+    std::mt19937 rng(7);
+    TBitmap bmp(40, 30, clBlack), one(40, 30, clBlack);
+    std::vector<PixelSet> points;
+    for (int i = 0; i < 1500; ++i)
+        points.push_back(PixelSet{int(rng() % 44) - 2, int(rng() % 34) - 2, rng() % 3 ? clBlack : RGB(0, 0, rng() % 2 ? 90 : 200)});
+    std::set<std::pair<int, int>> want;
+    for (const PixelSet& p : points) {
+        if (p.x < 0 || p.y < 0 || p.x >= 40 || p.y >= 30 || one.ScanLine(p.y)[p.x] == p.colour) continue;
+        one.ScanLine(p.y)[p.x] = p.colour;
+        want.insert({p.x, p.y});
+    }
+    RecordingSink sink;
+    bmp.Canvas()->SetDirtySink(&sink);
+    bmp.Canvas()->SetPixels(points.data(), points.size());
+    std::set<std::pair<int, int>> reported;
+    for (const TRect& r : sink.rects) {
+        ASSERT_EQ(r.Width() * r.Height(), 1);
+        reported.insert({r.Left, r.Top});
+    }
+    EXPECT_EQ(reported, want);
+    EXPECT_GT(want.size(), 256u);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) ASSERT_EQ(bmp.ScanLine(y)[x], one.ScanLine(y)[x]) << x << "," << y;
 }
 
 // A copy reports only what it changed: copying a picture over the same
