@@ -92,6 +92,13 @@ void SlabCopier::Copy(const RowBlock& block, int slabRows, const Done& done) {
         const int top = slab * slabRows;
         done(top, std::min(block.rows, top + slabRows) - top);
     };
+    if ((long long)block.width * block.rows < helpFrom_ || slabs == 1) {
+        for (int slab = 0; slab < slabs; ++slab) {
+            CopySlab(block, slabRows, slab);
+            handOne(slab);
+        }
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         block_ = block;
@@ -106,7 +113,7 @@ void SlabCopier::Copy(const RowBlock& block, int slabRows, const Done& done) {
         } catch (const std::system_error&) {
             noHelper_ = true;  // no thread to be had: the caller copies every slab
         }
-    } else if (slabs > 1) {
+    } else {
         work_.notify_one();
     }
     try {

@@ -37,7 +37,8 @@ struct RowBlock {
 };
 
 // Copies large blocks (StreamRow) a slab of rows at a time. A helper thread
-// of its own, started with the first block and kept, takes slabs too. Each
+// of its own, started with the first block it helps with and kept, takes
+// slabs too. Each
 // slab, once it is in memory, is handed to done(top, rows) on the calling
 // thread (rows from the block's top), in the order they finish, so that the
 // reader can start on it while the rest are copied. The caller never waits
@@ -47,7 +48,12 @@ struct RowBlock {
 class SlabCopier {
 public:
     using Done = std::function<void(int top, int rows)>;
-    SlabCopier() = default;
+    // Blocks of fewer pixels than helpFrom are copied by the caller alone:
+    // at 1920x1080 the copy is short and a second thread saves little time
+    // for the CPU it costs (both wait for memory); at 3840x2160 it keeps
+    // the frame inside its tick.
+    static constexpr long long kHelpFrom = 1 << 22;
+    explicit SlabCopier(long long helpFrom = kHelpFrom) : helpFrom_(helpFrom) {}
     ~SlabCopier();
     SlabCopier(const SlabCopier&) = delete;
     SlabCopier& operator=(const SlabCopier&) = delete;
@@ -68,6 +74,7 @@ private:
     int helping_ = 0;  // slabs the helper is copying now
     bool stop_ = false;
     bool noHelper_ = false;  // the system would not start one
+    const long long helpFrom_;
     std::vector<int> finished_;  // the helper's slabs not yet handed over
     std::vector<int> handing_;   // the caller's copy of them
     std::thread helper_;

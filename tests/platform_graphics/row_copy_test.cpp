@@ -58,13 +58,14 @@ TEST(RowCopy, StreamedAndSwappedRowsAreTheOldCopyAndTouchNothingElse) {
 }
 
 // Seeded blocks of odd sizes and pitches, some of many slabs so that the
-// helper thread takes its share, through one copier. Each slab is handed
+// helper thread takes its share, through one copier (some through one that
+// copies small blocks alone). Each slab is handed
 // over once, on the calling thread, already whole; together the slabs are
 // every row once; the image is the old copy's, and the pixels between its
 // rows are left alone.
 TEST(SlabCopier, HandsOverEachSlabWholeOnceAndCopiesWhatTheOldCopyDid) {
     std::mt19937 random(1080);
-    SlabCopier copier;
+    SlabCopier copier(0), alone;  // helped with every block; and at the sizes of the screen
     for (int round = 0; round < 160; ++round) {
         const bool large = round % 4 == 0;
         const int width = large ? 1500 + int(random() % 700) : 1 + int(random() % 300);
@@ -86,7 +87,7 @@ TEST(SlabCopier, HandsOverEachSlabWholeOnceAndCopiesWhatTheOldCopyDid) {
         std::vector<int> handed(std::size_t(rows), 0);
         int notWhole = 0, elsewhere = 0, outside = 0;
         const std::thread::id caller = std::this_thread::get_id();
-        copier.Copy(block, slabRows, [&](int top, int n) {
+        (round % 8 == 1 ? alone : copier).Copy(block, slabRows, [&](int top, int n) {
             elsewhere += std::this_thread::get_id() != caller;
             if (top < 0 || n <= 0 || top + n > rows || n > slabRows) {
                 ++outside;
@@ -122,7 +123,7 @@ TEST(SlabCopier, HandsOverEachSlabWholeOnceAndCopiesWhatTheOldCopyDid) {
 // block is copied whole.
 TEST(SlabCopier, AThrowingHandOverEndsTheCopyAndTheNextOneIsWhole) {
     std::mt19937 random(64);
-    SlabCopier copier;
+    SlabCopier copier(0);
     const int width = 1900, rows = 300;
     const std::vector<std::uint32_t> src = Noise(random, std::size_t(width) * rows);
     for (int round = 0; round < 12; ++round) {
