@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -91,6 +92,13 @@ void SlabCopier::Copy(const RowBlock& block, int slabRows, const Done& done) {
         const int top = slab * slabRows;
         done(top, std::min(block.rows, top + slabRows) - top);
     };
+    if ((long long)block.width * block.rows < helpFrom_ || slabs == 1) {
+        for (int slab = 0; slab < slabs; ++slab) {
+            CopySlab(block, slabRows, slab);
+            handOne(slab);
+        }
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         block_ = block;
@@ -99,30 +107,46 @@ void SlabCopier::Copy(const RowBlock& block, int slabRows, const Done& done) {
         next_ = 0;
         finished_.clear();
     }
-    if (!helper_.joinable()) helper_ = std::thread([this] { Help(); });
-    else if (slabs > 1) work_.notify_one();
-    for (;;) {
-        int slab = -1;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (next_ < slabs_) slab = next_++;
-            handing_.swap(finished_);
+    if (!helper_.joinable() && !noHelper_) {
+        try {
+            helper_ = std::thread([this] { Help(); });
+        } catch (const std::system_error&) {
+            noHelper_ = true;  // no thread to be had: the caller copies every slab
         }
-        for (int s : handing_) handOne(s);
+    } else {
+        work_.notify_one();
+    }
+    try {
+        for (;;) {
+            int slab = -1;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (next_ < slabs_) slab = next_++;
+                handing_.swap(finished_);
+            }
+            for (int s : handing_) handOne(s);
+            handing_.clear();
+            if (slab < 0) break;
+            CopySlab(block, slabRows, slab);
+            handOne(slab);
+        }
+    } catch (...) {
+        Settle();  // the block may be gone once we return
         handing_.clear();
-        if (slab < 0) break;
-        CopySlab(block, slabRows, slab);
-        handOne(slab);
+        throw;
     }
-    {
-        // Only the slab the helper is in the middle of, if any, is waited for.
-        std::unique_lock<std::mutex> lock(mutex_);
-        idle_.wait(lock, [this] { return helping_ == 0; });
-        handing_.swap(finished_);
-        slabs_ = next_ = 0;
-    }
+    Settle();
     for (int s : handing_) handOne(s);
     handing_.clear();
+}
+
+void SlabCopier::Settle() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    slabs_ = next_ = 0;
+    // Only the slab the helper is in the middle of, if any, is waited for.
+    idle_.wait(lock, [this] { return helping_ == 0; });
+    handing_.insert(handing_.end(), finished_.begin(), finished_.end());
+    finished_.clear();
 }
 
 void SlabCopier::Help() {

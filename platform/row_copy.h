@@ -37,16 +37,23 @@ struct RowBlock {
 };
 
 // Copies large blocks (StreamRow) a slab of rows at a time. A helper thread
-// of its own, started with the first block and kept, takes slabs too. Each
+// of its own, started with the first block it helps with and kept, takes
+// slabs too. Each
 // slab, once it is in memory, is handed to done(top, rows) on the calling
 // thread (rows from the block's top), in the order they finish, so that the
 // reader can start on it while the rest are copied. The caller never waits
 // for a helper that has not got to the block: it takes every slab left
-// itself, so a busy machine makes it no slower than one thread.
+// itself, so a busy machine makes it no slower than one thread. When done
+// throws, the copy stops there and the exception goes on to the caller.
 class SlabCopier {
 public:
     using Done = std::function<void(int top, int rows)>;
-    SlabCopier() = default;
+    // Blocks of fewer pixels than helpFrom are copied by the caller alone:
+    // at 1920x1080 the copy is short and a second thread saves little time
+    // for the CPU it costs (both wait for memory); at 3840x2160 it keeps
+    // the frame inside its tick.
+    static constexpr long long kHelpFrom = 1 << 22;
+    explicit SlabCopier(long long helpFrom = kHelpFrom) : helpFrom_(helpFrom) {}
     ~SlabCopier();
     SlabCopier(const SlabCopier&) = delete;
     SlabCopier& operator=(const SlabCopier&) = delete;
@@ -55,6 +62,9 @@ public:
 
 private:
     void Help();
+    // Hands out no more slabs and waits for the helper's, if it is in the
+    // middle of one; its slabs not yet handed over go into handing_.
+    void Settle();
 
     std::mutex mutex_;
     std::condition_variable work_, idle_;
@@ -63,6 +73,8 @@ private:
     int slabs_ = 0, next_ = 0;
     int helping_ = 0;  // slabs the helper is copying now
     bool stop_ = false;
+    bool noHelper_ = false;  // the system would not start one
+    const long long helpFrom_;
     std::vector<int> finished_;  // the helper's slabs not yet handed over
     std::vector<int> handing_;   // the caller's copy of them
     std::thread helper_;

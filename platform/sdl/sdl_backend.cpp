@@ -583,9 +583,9 @@ private:
     // A large rectangle goes to the server a slab of rows at a time, each as
     // soon as it is copied, so that the server reads one slab while the next
     // is written: at 3840x2160 a whole screen takes the server about as long
-    // to read as us to write. Two threads copy the slabs, with stores that
-    // skip the caches (the server reads them from memory). True when it went
-    // out so.
+    // to read as us to write. The slabs go in with stores that skip the
+    // caches (the server reads them from memory), on a screen that large by
+    // two threads. True when it went out so.
     static constexpr int kSlabPixels = 1 << 18;  // a megabyte
     static constexpr int kServerEnlargesOverDesktopFrom = 4;  // pixel scale
     bool GoesInSlabs(const TRect& r) const { return shm_ && (long long)r.Width() * r.Height() >= 2 * kSlabPixels; }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <chrono>
 #include <random>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -56,13 +58,14 @@ TEST(RowCopy, StreamedAndSwappedRowsAreTheOldCopyAndTouchNothingElse) {
 }
 
 // Seeded blocks of odd sizes and pitches, some of many slabs so that the
-// helper thread takes its share, through one copier. Each slab is handed
+// helper thread takes its share, through one copier (some through one that
+// copies small blocks alone). Each slab is handed
 // over once, on the calling thread, already whole; together the slabs are
 // every row once; the image is the old copy's, and the pixels between its
 // rows are left alone.
 TEST(SlabCopier, HandsOverEachSlabWholeOnceAndCopiesWhatTheOldCopyDid) {
     std::mt19937 random(1080);
-    SlabCopier copier;
+    SlabCopier copier(0), alone;  // helped with every block; and at the sizes of the screen
     for (int round = 0; round < 160; ++round) {
         const bool large = round % 4 == 0;
         const int width = large ? 1500 + int(random() % 700) : 1 + int(random() % 300);
@@ -84,7 +87,7 @@ TEST(SlabCopier, HandsOverEachSlabWholeOnceAndCopiesWhatTheOldCopyDid) {
         std::vector<int> handed(std::size_t(rows), 0);
         int notWhole = 0, elsewhere = 0, outside = 0;
         const std::thread::id caller = std::this_thread::get_id();
-        copier.Copy(block, slabRows, [&](int top, int n) {
+        (round % 8 == 1 ? alone : copier).Copy(block, slabRows, [&](int top, int n) {
             elsewhere += std::this_thread::get_id() != caller;
             if (top < 0 || n <= 0 || top + n > rows || n > slabRows) {
                 ++outside;
@@ -112,6 +115,38 @@ TEST(SlabCopier, HandsOverEachSlabWholeOnceAndCopiesWhatTheOldCopyDid) {
             left += image[i] != kUntouched;
         EXPECT_EQ(wrong, 0) << what;
         ASSERT_EQ(left, 0) << what;
+    }
+}
+
+// A hand-over that throws (the display gone) ends the copy: once the
+// exception is out, nothing writes into the block any more, and the next
+// block is copied whole.
+TEST(SlabCopier, AThrowingHandOverEndsTheCopyAndTheNextOneIsWhole) {
+    std::mt19937 random(64);
+    SlabCopier copier(0);
+    const int width = 1900, rows = 300;
+    const std::vector<std::uint32_t> src = Noise(random, std::size_t(width) * rows);
+    for (int round = 0; round < 12; ++round) {
+        std::vector<std::uint32_t> image(std::size_t(width) * rows, kUntouched);
+        const RowBlock block{src.data(), std::size_t(width), image.data(), std::size_t(width), width, rows, true};
+        const int throwAt = 1 + int(random() % 6);
+        int calls = 0;
+        EXPECT_THROW(copier.Copy(block, 2,
+                                 [&](int, int) {
+                                     if (++calls == throwAt) throw std::runtime_error("gone");
+                                 }),
+                     std::runtime_error);
+        std::fill(image.begin(), image.end(), kUntouched);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        int written = 0;
+        for (std::uint32_t p : image) written += p != kUntouched;
+        ASSERT_EQ(written, 0) << "round " << round << ": written after the copy ended";
+        int handed = 0;
+        copier.Copy(block, 7, [&](int, int n) { handed += n; });
+        int wrong = 0;
+        for (std::size_t i = 0; i < image.size(); ++i) wrong += image[i] != OldSwap(src[i]);
+        EXPECT_EQ(handed, rows) << "round " << round;
+        ASSERT_EQ(wrong, 0) << "round " << round;
     }
 }
 
